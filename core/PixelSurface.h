@@ -1,0 +1,49 @@
+// A white RGB32 bitmap implementing the drawing interface: the pixels the
+// simulation windows show and the lab tool writes out.
+#pragma once
+
+#include "Canvas.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zorbelin::core {
+
+class PixelSurface final : public Canvas {
+public:
+    PixelSurface(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Rows top to bottom, 0xAARRGGBB per pixel, alpha always 0xFF.
+    std::uint32_t* Bits() { return pixels_.data(); }
+    const std::uint32_t* Bits() const { return pixels_.data(); }
+    std::uint32_t Pixel(int x, int y) const { return pixels_[y * width_ + x]; }
+
+    void SetPenColor(Color color) override { pen_ = color.Rgb32(); }
+    void SetPenStyle(PenStyle style) override { penStyle_ = style; }
+    void SetBrushColor(Color color) override { brush_ = color.Rgb32(); }
+    void Ellipse(int x1, int y1, int x2, int y2) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+
+private:
+    void Plot(int x, int y, std::uint32_t color)
+    {
+        if (x >= 0 && y >= 0 && x < width_ && y < height_)
+            pixels_[y * width_ + x] = color;
+    }
+    void Span(int y, int from, int to, std::uint32_t color);
+
+    int width_;
+    int height_;
+    std::vector<std::uint32_t> pixels_;
+    std::uint32_t pen_;
+    std::uint32_t brush_;
+    PenStyle penStyle_ = PenStyle::Solid;
+    int penX_ = 0;
+    int penY_ = 0;
+    int dashPhase_ = 0;
+};
+
+} // namespace zorbelin::core

@@ -1,0 +1,105 @@
+#include "Dynamics.h"
+
+#include <cmath>
+
+namespace zorbelin::crystal {
+
+using namespace core;
+
+namespace {
+constexpr Extended kWallDivisor = 0.2025L;
+constexpr Extended kWallOffset = 0.1L;
+constexpr Extended kClampThreshold = 100;
+
+Extended Sign(Extended x) { return static_cast<Extended>(SignOf(x)); }
+
+// Dividing once per tick: a damper, not a cap.
+void Clamp(Extended& v, Extended divisor)
+{
+    if (std::fabs(v) > kClampThreshold)
+        v = v / divisor;
+}
+} // namespace
+
+/* Stages, in order, for particle i (its pair forces already summed):
+ *  5. wall constant K from the lattice constant;
+ *  6. push from the far and the near wall on each axis;
+ *  7. signs of the accelerations, taken after the walls;
+ *  8. drag against the velocity; a drag that reverses the sign zeroes it;
+ *  9. velocity from the acceleration before its clamp;
+ * 10. clamps of VelX, VelY, AccX, AccY;
+ * 11. position by truncation toward zero;
+ * 12. walls right, left, bottom, top: placed on the wall, bounced.
+ * Preconditions: HalfStep >= 1, W and H >= 1, the position within 1..W, 1..H. */
+void FinishParticle(CrystalState& state, int i)
+{
+    const CrystalParams& p = *state.Params;
+    const Extended h = static_cast<Extended>(state.Settings.HalfStep);
+    const std::int64_t w = state.MaxX();
+    const std::int64_t hh = state.MaxY();
+
+    state.WallConstant =
+        static_cast<Extended>(state.LatticeConstant * state.LatticeConstant) / kWallDivisor;
+    const Extended k = static_cast<Extended>(p.ForceConstant) * state.WallConstant;
+
+    auto wallPush = [&](Extended acc, std::int64_t farGap, std::int64_t nearGap) {
+        const Extended g = static_cast<Extended>(farGap) + kWallOffset;
+        const Extended x = static_cast<Extended>(nearGap) + kWallOffset;
+        return (acc - k / ((g * h) * g)) + k / ((x * h) * x);
+    };
+    Extended& accX = state.AccX[i];
+    Extended& accY = state.AccY[i];
+    Extended& velX = state.VelX[i];
+    Extended& velY = state.VelY[i];
+    std::int32_t& posX = state.PosX[i];
+    std::int32_t& posY = state.PosY[i];
+
+    accX = wallPush(accX, w - posX, posX);
+    accY = wallPush(accY, hh - posY, posY);
+
+    const Extended sx = Sign(accX);
+    const Extended sy = Sign(accY);
+
+    accX = accX - ((p.DragCoefficient * velX) * velX) * sx;
+    if (Sign(accX) * sx == -1)
+        accX = 0;
+    accY = accY - ((p.DragCoefficient * velY) * velY) * sy;
+    if (Sign(accY) * sy == -1)
+        accY = 0;
+
+    velX = accX * p.TimeStep + velX;
+    velY = accY * p.TimeStep + velY;
+
+    Clamp(velX, p.ClampDivisor);
+    Clamp(velY, p.ClampDivisor);
+    Clamp(accX, p.ClampDivisor);
+    Clamp(accY, p.ClampDivisor);
+
+    const Extended dt = p.TimeStep;
+    // A 64-bit increment stored into the 32-bit position keeps its low bits.
+    posX = static_cast<std::int32_t>(posX + TruncToInt((((accX * 0.5L) * dt) * dt) + velX * dt));
+    posY = static_cast<std::int32_t>(posY + TruncToInt((((accY * 0.5L) * dt) * dt) + velY * dt));
+
+    if (posX > w) {
+        posX = static_cast<std::int32_t>(w);
+        velX = -velX;
+        accX = Sign(accX) * accX;
+    }
+    if (posX < 1) {
+        posX = 1;
+        velX = -velX;
+        accX = -accX;
+    }
+    if (posY > hh) {
+        posY = static_cast<std::int32_t>(hh);
+        velY = -velY;
+        accY = Sign(accY) * accY;
+    }
+    if (posY < 1) {
+        posY = 1;
+        velY = -velY;
+        accY = -accY;
+    }
+}
+
+} // namespace zorbelin::crystal

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Zorbelin.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+"$top/scripts/ensure-deps.sh"
+"$top/scripts/build.sh" default
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display found; to run without one: xvfb-run -s '-screen 0 1280x800x24' ./run.sh" >&2
+    exit 1
+fi
+exec "$top/build/bin/zorbelin" "$@"
