@@ -1,0 +1,29 @@
+#include "Program.h"
+
+#include "Unit1.h"
+#include "crystal/Unit7.h"
+#include "crystal/Unit9.h"
+#include "intro/Unit2.h"
+#include "intro/Unit4.h"
+#include "intro/Unit6.h"
+#include "intro/Unit8.h"
+#include "walk/Unit3.h"
+#include "walk/Unit5.h"
+
+namespace zorbelin::app {
+
+void CreateForms(toolkit::TApplication& application)
+{
+    application.Title = QStringLiteral("Zorbelin");
+    application.CreateForm(Form1);
+    application.CreateForm(Form2);
+    application.CreateForm(Form3);
+    application.CreateForm(Form4);
+    application.CreateForm(Form5);
+    application.CreateForm(Form6);
+    application.CreateForm(Form7);
+    application.CreateForm(Form8);
+    application.CreateForm(Form9);
+}
+
+} // namespace zorbelin::app

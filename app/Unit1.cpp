@@ -1,0 +1,91 @@
+#include "Unit1.h"
+
+#include "intro/Unit2.h"
+#include "intro/Unit4.h"
+#include "intro/Unit6.h"
+#include "intro/Unit8.h"
+#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/Picture.h"
+#include "toolkit/TextBlock.h"
+
+using namespace zorbelin;
+using namespace zorbelin::toolkit;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr core::Color kBlue = core::colors::Blue;
+
+// The explanatory text, line by line (tops 24 pixels apart); the model names
+// that introduce the two crystal programs are blue.
+const std::vector<TextPiece> kText = {
+    {8, 48, "Dělíme-li látku na stále menší a menší části, musíme nakonec dojít k nejmenším částicím, které už"},
+    {8, 72, "dále rozdělit nelze. Přemýšleli o tom již myslitelé starověkého Řecka a jeden z nich dal těmto částicím"},
+    {8, 96, "jméno, které používáme dodnes: atomos, tedy nedělitelný. Tato myšlenka pak musela na dlouhou dobu"},
+    {8, 120, "ustoupit a do popředí se vrátila až s rozvojem chemie v 17. století, kdy byly nepřímé důkazy postupně"},
+    {8, 144, "nahrazovány důkazy přímějšími a jednoznačnějšími, jako je zákon stálých poměrů slučovacích"},
+    {8, 168, "a Brownův pohyb."},
+    {8, 192, "Následující programy mají doplnit představu o stavbě látek tím, že ukazují její nejznámější důkazy,"},
+    {8, 216, "Brownův pohyb a difúzi. Oba tyto programy modelují"},
+    {432, 216, "neuspořádaný tepelný pohyb částic a jeho"},
+    {8, 240, "závislost na teplotě."},
+    {8, 264, "Programy"},
+    {120, 264, "\" Gelvany 1\"", kBlue},
+    {216, 264, "a"},
+    {232, 264, "\" Gelvany 2\"", kBlue},
+    {328, 264, "modelují kromě tepelného pohybu"},
+    {8, 288, "i mezimolekulové síly tak, jak je"},
+    {256, 288, "ukazuje graf v prvním z nich, takže lze"},
+    {8, 312, "sledovat, jak se pod jejich vlivem chovají jednotlivé atomy."},
+    {8, 336, "Vznik krystalu předvádí první z nich,"},
+    {336, 336, "program"},
+    {432, 336, "\" Gelvany 1\"", kBlue},
+    {8, 360, "stejné chování ve větším souboru"},
+    {264, 360, "atomů druhý,"},
+    {352, 360, "\" Gelvany 2\"", kBlue},
+    {448, 360, "a v obou"},
+    {8, 384, "lze měnit teplotu a sledovat, jak s ní sílí tepelný pohyb atomů."},
+    {8, 408, "V programu Gelvany 2 lze navíc měnit i velikost mřížkové konstanty."},
+    {376, 432, "Příjemné pozorování!"},
+};
+
+const FontSpec kButtonFont{kWindowFace, 11, true, std::nullopt};
+
+} // namespace
+
+TForm1::TForm1()
+{
+    StaticText1 = new TStaticText(this, QStringLiteral("Zorbelin"), QPoint(32, 16),
+                                  FontSpec{kTahoma, 23, true, core::colors::Red});
+    StaticText27 = new TStaticText(this, QString::fromUtf8("Zorbelin 1.0 · 2026"), QPoint(712, 8),
+                                   FontSpec{kWindowFace, 13, false, core::colors::Navy});
+    TextLines = AddTextPieces(this, kText, kWindowFace, 16);
+    Image1 = new TImage(this, QRect(576, 248, 265, 337));
+    Image1->SetPicture(LoadJpegResource(QStringLiteral(":/pictures/microscope.jpg")));
+    StaticText31 = new TStaticText(this, QString::fromUtf8("Brownův mikroskop"), QPoint(416, 512),
+                                   FontSpec{kWindowFace, 16, false, core::colors::Navy});
+    StaticText32 = new TStaticText(
+        this, QString::fromUtf8("Takovýmto mikroskopem pozroval poprvé Brownův pohyb"),
+        QPoint(208, 544), FontSpec{kWindowFace, 13, false, core::colors::Navy});
+
+    BitBtn1 = new TBitBtn(this, QString::fromUtf8("Brownův pohyb"), QRect(24, 440, 97, 25), kButtonFont);
+    BitBtn2 = new TBitBtn(this, QString::fromUtf8("Difúze"), QRect(24, 472, 97, 25), kButtonFont);
+    BitBtn3 = new TBitBtn(this, QString::fromUtf8("Gelvany 1"), QRect(24, 504, 97, 25), kButtonFont);
+    BitBtn4 = new TBitBtn(this, QString::fromUtf8("Gelvany 2"), QRect(24, 536, 97, 25), kButtonFont);
+    BitBtn5 = new TBitBtn(this, QString::fromUtf8("Konec"), QRect(24, 568, 75, 25),
+                          FontSpec{kWindowFace, 13, true, std::nullopt}, TBitBtnKind::bkAbort);
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    BitBtn2->OnClick = [this] { BitBtn2Click(); };
+    BitBtn3->OnClick = [this] { BitBtn3Click(); };
+    BitBtn4->OnClick = [this] { BitBtn4Click(); };
+    BitBtn5->OnClick = [this] { BitBtn5Click(); };
+    SetTabOrder({BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5});
+}
+
+void TForm1::BitBtn1Click() { Form2->ShowModal(); }
+void TForm1::BitBtn2Click() { Form4->ShowModal(); }
+void TForm1::BitBtn3Click() { Form6->ShowModal(); }
+void TForm1::BitBtn4Click() { Form8->ShowModal(); }
+void TForm1::BitBtn5Click() { Application->Terminate(); }

@@ -1,0 +1,9 @@
+#include "Program.h"
+
+int main(int argc, char** argv)
+{
+    zorbelin::toolkit::TApplication application(argc, argv);
+    application.Initialize();
+    zorbelin::app::CreateForms(application);
+    return application.Run();
+}

@@ -1,0 +1,90 @@
+#include "SimulationForm.h"
+
+#include "toolkit/Fonts.h"
+
+namespace zorbelin::frame {
+
+using namespace toolkit;
+using namespace core;
+
+namespace {
+// Credit line shown in the field's top-right corner.
+const char* const kCredit = "Zorbelin 1.0";
+} // namespace
+
+TSimulationForm::TSimulationForm(const SimulationLayout& l)
+{
+    const FontSpec temperatureFont{kWindowFace, l.TemperatureFontHeight, true, colors::Red};
+    const FontSpec buttonFont{kWindowFace, 11, true, colors::Navy};
+
+    Image1 = new TImage(this, QRect(kImageLeft, kImageTop, l.ImageWidth, l.ImageHeight));
+    Label1 = new TLabel(this, QString::fromUtf8("Teplota:"), QPoint(l.Label1Left, l.RowTop),
+                        temperatureFont);
+    Label2 = new TLabel(this, QString(), QPoint(l.Label2Left, l.RowTop), temperatureFont);
+    Label3 = new TLabel(this, QString::fromUtf8(kCredit), QPoint(l.Label3Left, kLabel3Top),
+                        FontSpec{kWindowFace, 11, false, std::nullopt});
+    ScrollBar1 = new TScrollBar(
+        this, QRect(l.ScrollBar1Left, l.RowTop, kScrollBarWidth, kScrollBarHeight), 1,
+        l.ScrollBar1Max, 1);
+    BitBtn1 = new TBitBtn(this, QString::fromUtf8("Generování"),
+                          QRect(l.BitBtn1Left, l.RowTop, kButtonWidth, kButtonHeight), buttonFont);
+    BitBtn2 = new TBitBtn(this, QString::fromUtf8("Start"),
+                          QRect(l.BitBtn2Left, l.RowTop, kButtonWidth, kButtonHeight),
+                          FontSpec{kWindowFace, 11, true, colors::Red});
+    BitBtn3 = new TBitBtn(this, QString::fromUtf8("Menu"),
+                          QRect(l.BitBtn3Left, l.RowTop, kButtonWidth, kButtonHeight),
+                          FontSpec{kWindowFace, 11, true, colors::Green});
+    Timer1 = new TTimer(this, kTimerInterval);
+
+    OnShow = [this] { FormShow(); };
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    BitBtn2->OnClick = [this] { BitBtn2Click(); };
+    BitBtn3->OnClick = [this] { BitBtn3Click(); };
+    ScrollBar1->OnChange = [this] { ScrollBar1Change(); };
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    SetTabOrder({ScrollBar1, BitBtn1, BitBtn2, BitBtn3});
+}
+
+void TSimulationForm::SetStartCaption(bool running)
+{
+    BitBtn2->SetCaption(QString::fromUtf8(running ? "Stop" : "Start"));
+    BitBtn2->SetFontColor(running ? colors::Maroon : colors::Red);
+}
+
+void TSimulationForm::FormShow()
+{
+    Timer1->SetEnabled(false);
+    Running = 0;
+    SetStartCaption(false);
+    EraseParticles();
+    GenerateParticles();
+    DrawParticles();
+}
+
+void TSimulationForm::BitBtn1Click()
+{
+    EraseParticles();
+    GenerateParticles();
+    DrawParticles();
+}
+
+void TSimulationForm::BitBtn2Click()
+{
+    if (Running == 0) {
+        Timer1->SetEnabled(true);
+        Running = 1;
+        SetStartCaption(true);
+    } else {
+        Timer1->SetEnabled(false);
+        Running = 0;
+        SetStartCaption(false);
+    }
+}
+
+void TSimulationForm::BitBtn3Click() { Close(); }
+
+void TSimulationForm::ScrollBar1Change() { ApplyTemperature(); }
+
+void TSimulationForm::Timer1Timer() { Step(); }
+
+} // namespace zorbelin::frame

@@ -1,0 +1,80 @@
+// The frame the four simulation windows share: the field, the temperature
+// scroll bar and its read-out, "Generování", "Start"/"Stop", "Menu" and the
+// step timer, with their handlers.
+#pragma once
+
+#include "toolkit/Controls.h"
+#include "toolkit/Form.h"
+
+#include <cstdint>
+
+namespace zorbelin::frame {
+
+// Where a window puts the frame's controls.
+struct SimulationLayout {
+    int ImageWidth;
+    int ImageHeight;
+    int RowTop; // buttons, labels and scroll bar
+    int BitBtn1Left;
+    int BitBtn2Left;
+    int BitBtn3Left;
+    int Label1Left;
+    int ScrollBar1Left;
+    int Label2Left;
+    int TemperatureFontHeight; // Label1 and Label2
+    int ScrollBar1Max;
+    int Label3Left;
+};
+
+//                                        image     row  Btn1 Btn2 Btn3 Lbl1 Scr1 Lbl2 font max Lbl3
+inline constexpr SimulationLayout kLayout3{833, 505, 544, 72, 168, 264, 480, 560, 689, 16, 10, 728};
+inline constexpr SimulationLayout kLayout5{833, 505, 544, 72, 168, 264, 480, 560, 689, 16, 10, 728};
+inline constexpr SimulationLayout kLayout7{840, 540, 568, 72, 160, 248, 480, 560, 689, 16, 15, 736};
+inline constexpr SimulationLayout kLayout9{840, 540, 568, 40, 120, 200, 288, 344, 481, 11, 15, 736};
+
+inline constexpr int kImageLeft = 8;
+inline constexpr int kImageTop = 24;
+inline constexpr int kButtonWidth = 75;
+inline constexpr int kButtonHeight = 25;
+inline constexpr int kScrollBarWidth = 121;
+inline constexpr int kScrollBarHeight = 17;
+inline constexpr int kLabel3Top = 8;
+inline constexpr int kTimerInterval = 1;
+
+class TSimulationForm : public toolkit::TForm {
+    Q_OBJECT
+public:
+    explicit TSimulationForm(const SimulationLayout& layout);
+
+    toolkit::TImage* Image1;
+    toolkit::TLabel* Label1;
+    toolkit::TLabel* Label2;
+    toolkit::TLabel* Label3;
+    toolkit::TScrollBar* ScrollBar1;
+    toolkit::TBitBtn* BitBtn1;
+    toolkit::TBitBtn* BitBtn2;
+    toolkit::TBitBtn* BitBtn3;
+    toolkit::TTimer* Timer1;
+
+    // 1 while "Start" has switched the step timer on.
+    std::int32_t Running = 0;
+
+    void FormShow();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void ScrollBar1Change();
+    void Timer1Timer();
+
+protected:
+    // The window's particle procedures.
+    virtual void EraseParticles() = 0;
+    virtual void DrawParticles() = 0;
+    virtual void ApplyTemperature() = 0;
+    virtual void GenerateParticles() = 0;
+    virtual void Step() = 0;
+
+    void SetStartCaption(bool running);
+};
+
+} // namespace zorbelin::frame

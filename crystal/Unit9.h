@@ -1,0 +1,31 @@
+// The second crystal window: 180 small particles showing solid, liquid and
+// gas, with an adjustable lattice constant.
+#pragma once
+
+#include "core/SimulationForm.h"
+#include "crystal/CrystalModel.h"
+
+class TForm9 : public zorbelin::frame::TSimulationForm {
+    Q_OBJECT
+public:
+    TForm9();
+
+    zorbelin::toolkit::TLabel* Label4;
+    zorbelin::toolkit::TLabel* Label5;
+    zorbelin::toolkit::TScrollBar* ScrollBar2;
+
+    void ScrollBar2Change();
+
+protected:
+    void EraseParticles() override;
+    void DrawParticles() override;
+    void ApplyTemperature() override;
+    void GenerateParticles() override;
+    void Step() override;
+};
+
+extern TForm9* Form9;
+
+namespace Unit9 {
+const zorbelin::crystal::CrystalState& Model();
+} // namespace Unit9

@@ -1,0 +1,53 @@
+#include "IntroForm.h"
+
+#include "toolkit/Fonts.h"
+#include "toolkit/Picture.h"
+
+namespace zorbelin::intro {
+
+using namespace toolkit;
+
+TIntroForm::TIntroForm(const IntroContent& content, std::function<TForm*()> simulation)
+    : simulation_(std::move(simulation))
+{
+    StaticText1 = new TStaticText(this, QString::fromUtf8(content.Heading), QPoint(32, 16),
+                                  FontSpec{kTahoma, 23, true, core::colors::Red});
+    const FontSpec buttonFont{kWindowFace, 11, true, std::nullopt};
+    BitBtn1 = new TBitBtn(this, QString::fromUtf8("Spustit"), QRect(48, 472, 75, 25), buttonFont,
+                          TBitBtnKind::bkOK);
+    BitBtn2 = new TBitBtn(this, QString::fromUtf8("Konec"), QRect(48, 520, 75, 25), buttonFont,
+                          TBitBtnKind::bkAbort);
+    StaticText27 = new TStaticText(this, QString::fromUtf8("Zorbelin 1.0 · 2026"), QPoint(712, 8),
+                                   FontSpec{kWindowFace, 13, false, core::colors::Navy});
+    TextLines = AddTextPieces(this, content.Text, kWindowFace, 16);
+    Image1 = new TImage(this, content.Picture.Bounds);
+    Image1->SetPicture(LoadJpegResource(QString::fromUtf8(content.Picture.Resource)));
+    if (content.Caption)
+        Caption = new TStaticText(this, QString::fromUtf8(content.Caption->Text),
+                                  content.Caption->TopLeft,
+                                  FontSpec{kWindowFace, content.Caption->PixelHeight, false,
+                                           core::colors::Navy});
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    BitBtn2->OnClick = [this] { BitBtn2Click(); };
+    SetTabOrder({BitBtn1, BitBtn2});
+}
+
+void TIntroForm::BitBtn1Click()
+{
+    // Closing a modal window only records Cancel: this screen's showing ends
+    // as soon as the simulation's showing has ended and this handler returns.
+    Close();
+    simulation_()->ShowModal();
+}
+
+void TIntroForm::BitBtn2Click() { Close(); }
+
+TStaticText* PieceAt(const std::vector<TStaticText*>& lines, int left, int top)
+{
+    for (TStaticText* piece : lines)
+        if (piece->x() == left && piece->y() == top)
+            return piece;
+    return nullptr;
+}
+
+} // namespace zorbelin::intro

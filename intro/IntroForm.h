@@ -1,0 +1,57 @@
+// The frame of the four introduction screens: heading, text, picture,
+// "Spustit" that opens the model and "Konec" that returns to the menu.
+#pragma once
+
+#include "toolkit/Controls.h"
+#include "toolkit/Form.h"
+#include "toolkit/TextBlock.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zorbelin::intro {
+
+struct PictureSpec {
+    const char* Resource;
+    QRect Bounds;
+};
+
+struct CaptionSpec {
+    const char* Text;
+    QPoint TopLeft;
+    int PixelHeight;
+};
+
+struct IntroContent {
+    const char* Heading;
+    std::vector<toolkit::TextPiece> Text; // 16-pixel lines
+    PictureSpec Picture;
+    std::optional<CaptionSpec> Caption;
+};
+
+class TIntroForm : public toolkit::TForm {
+    Q_OBJECT
+public:
+    // simulation: the window "Spustit" shows.
+    TIntroForm(const IntroContent& content, std::function<toolkit::TForm*()> simulation);
+
+    toolkit::TStaticText* StaticText1;
+    toolkit::TStaticText* StaticText27;
+    toolkit::TBitBtn* BitBtn1;
+    toolkit::TBitBtn* BitBtn2;
+    toolkit::TImage* Image1;
+    toolkit::TStaticText* Caption = nullptr; // StaticText31 or StaticText32
+    std::vector<toolkit::TStaticText*> TextLines;
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+private:
+    std::function<toolkit::TForm*()> simulation_;
+};
+
+// The piece of a text line that begins at (left, top), if any.
+toolkit::TStaticText* PieceAt(const std::vector<toolkit::TStaticText*>& lines, int left, int top);
+
+} // namespace zorbelin::intro

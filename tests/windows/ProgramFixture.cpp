@@ -1,0 +1,67 @@
+#include "ProgramFixture.h"
+
+#include <QApplication>
+
+#include <memory>
+
+using namespace zorbelin;
+using namespace testing_support;
+
+namespace {
+std::unique_ptr<toolkit::TApplication> fresh;
+int argcStore = 1;
+char arg0[] = "window_tests";
+char* argvStore[] = {arg0, nullptr};
+} // namespace
+
+void ProgramTest::SetUp()
+{
+    if (toolkit::Application && !toolkit::Application->Terminated() &&
+        !toolkit::Application->Forms().empty())
+        return;
+    // The previous test ended the program: start it anew.
+    fresh.reset();
+    fresh = std::make_unique<toolkit::TApplication>(argcStore, argvStore);
+    fresh->Initialize();
+    app::CreateForms(*fresh);
+}
+
+void ProgramTest::TearDown()
+{
+    for (toolkit::TForm* form : toolkit::Application->Forms())
+        if (form->isVisible() && !form->Modal())
+            form->hide();
+}
+
+void ProgramTest::ShowMainMenu() { Form1->ShowAsMain(); }
+
+int ProgramTest::RunProgram(std::vector<Step> steps)
+{
+    auto remaining = std::make_shared<std::vector<Step>>(std::move(steps));
+    auto index = std::make_shared<std::size_t>(0);
+    auto advance = std::make_shared<std::function<void()>>();
+    *advance = [remaining, index, advance] {
+        if (*index >= remaining->size())
+            return;
+        Step step = (*remaining)[(*index)++];
+        QTimer::singleShot(0, *advance);
+        step();
+    };
+    QTimer::singleShot(0, *advance);
+    const int code = toolkit::Application->Run();
+    *advance = nullptr;
+    return code;
+}
+
+const std::vector<ModelRoad>& ModelRoads()
+{
+    static const std::vector<ModelRoad> roads = {
+        {"Brownian motion", [] { return Form1->BitBtn1; }, [] { return Form2; }, [] { return Form3; }},
+        {"diffusion", [] { return Form1->BitBtn2; }, [] { return Form4; }, [] { return Form5; }},
+        {"crystal 1", [] { return Form1->BitBtn3; }, [] { return Form6; }, [] { return Form7; }},
+        {"crystal 2", [] { return Form1->BitBtn4; }, [] { return Form8; }, [] { return Form9; }},
+    };
+    return roads;
+}
+
+void EndApplication() { fresh.reset(); }

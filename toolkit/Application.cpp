@@ -1,0 +1,117 @@
+#include "Application.h"
+
+#include "Fonts.h"
+#include "Form.h"
+#include "core/Numeric.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+
+namespace zorbelin::toolkit {
+
+TApplication* Application = nullptr;
+
+namespace {
+const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : qt_(std::make_unique<QApplication>(argc, argv))
+{
+    Application = this;
+    Title = QStringLiteral("Zorbelin");
+    // Closing windows never ends the loop by itself: only Terminate does.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    forms_.clear();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    core::InitArithmeticEnvironment();
+    InstallFontSubstitutions();
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form)
+{
+    if (!mainForm_)
+        mainForm_ = form.get();
+    formOrder_.push_back(form.get());
+    forms_.push_back(std::move(form));
+}
+
+int TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->ShowAsMain();
+    while (!terminated_)
+        HandleMessage();
+    // Ending: hide everything first so no handler sees a half-destroyed form.
+    for (TForm* form : formOrder_)
+        form->hide();
+    forms_.clear();
+    formOrder_.clear();
+    mainForm_ = nullptr;
+    return 0;
+}
+
+void TApplication::HandleMessage()
+{
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TApplication::Terminate()
+{
+    QCoreApplication::postEvent(this, new QEvent(kQuitRequest));
+}
+
+void TApplication::customEvent(QEvent* event)
+{
+    if (event->type() == kQuitRequest)
+        terminated_ = true;
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler)
+{
+    try {
+        core::ClearArithmeticFlags();
+        handler();
+    } catch (const std::exception& e) {
+        ShowException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown error"));
+    }
+}
+
+void TApplication::ShowException(const QString& message)
+{
+    // One box at a time: a step that keeps failing on every tick must not
+    // pile boxes on top of each other.
+    if (errorBoxOpen_) {
+        ++errorsDropped_;
+        return;
+    }
+    ++errorsShown_;
+    QString text = message;
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    errorBoxOpen_ = true;
+    if (ErrorBoxOverride) {
+        ErrorBoxOverride(text);
+    } else {
+        QMessageBox box(QMessageBox::Critical, Title, text, QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+    errorBoxOpen_ = false;
+}
+
+} // namespace zorbelin::toolkit

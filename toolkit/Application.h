@@ -1,0 +1,85 @@
+// The application object: title, the forms in creation order, the event
+// loop, terminating, and the error box for a handler that fails.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QApplication;
+
+namespace zorbelin::toolkit {
+
+class TForm;
+
+class TApplication : public QObject {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // Fonts, arithmetic environment and the application-wide look.
+    void Initialize();
+
+    QString Title;
+
+    // Creates a form hidden; the first created becomes the main form.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        Adopt(std::move(form));
+    }
+
+    TForm* MainForm() const { return mainForm_; }
+    const std::vector<TForm*>& Forms() const { return formOrder_; }
+
+    // Shows the main form and dispatches events until terminated; the
+    // forms are destroyed afterwards without running any handler.
+    int Run();
+
+    // Posts a request to quit; the flag is set when the request arrives.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Runs a handler; an error escaping it is shown in the error box and the
+    // program goes on with the next event.
+    void Dispatch(const std::function<void()>& handler);
+    void ShowException(const QString& message);
+
+    // Errors shown so far (and errors dropped because a box was already open).
+    int ErrorsShown() const { return errorsShown_; }
+    int ErrorsDropped() const { return errorsDropped_; }
+    bool ErrorBoxOpen() const { return errorBoxOpen_; }
+
+    // Waits for at least one event and dispatches what is pending; never spins.
+    void HandleMessage();
+
+    // Hook for tests: replaces the modal error box.
+    std::function<void(const QString&)> ErrorBoxOverride;
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    void Adopt(std::unique_ptr<TForm> form);
+
+    std::unique_ptr<QApplication> qt_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    std::vector<TForm*> formOrder_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool errorBoxOpen_ = false;
+    int errorsShown_ = 0;
+    int errorsDropped_ = 0;
+};
+
+// The program's one application object.
+extern TApplication* Application;
+
+} // namespace zorbelin::toolkit

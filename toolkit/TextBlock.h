@@ -1,0 +1,28 @@
+// Static texts laid out as pieces of text lines, as a table reads.
+#pragma once
+
+#include "Controls.h"
+
+#include <vector>
+
+namespace zorbelin::toolkit {
+
+struct TextPiece {
+    int Left;
+    int Top;
+    const char* Text; // UTF-8
+    std::optional<core::Color> Color = std::nullopt;
+    bool Bold = false;
+    const char* Face = nullptr; // the block's face unless given
+    int PixelHeight = 0;        // the block's height unless given
+};
+
+// Creates one static text per piece, in table order.
+std::vector<TStaticText*> AddTextPieces(QWidget* parent, const std::vector<TextPiece>& pieces,
+                                        const char* face, int pixelHeight);
+
+// Widens the blanks of a piece that another piece follows on its line, so
+// that the gap between them is one blank.
+void JustifyLinePieces(const std::vector<TStaticText*>& pieces);
+
+} // namespace zorbelin::toolkit

@@ -1,0 +1,25 @@
+// The Brownian-motion window: ten green particles in random walks.
+#pragma once
+
+#include "core/SimulationForm.h"
+#include "walk/WalkModel.h"
+
+class TForm3 : public zorbelin::frame::TSimulationForm {
+    Q_OBJECT
+public:
+    TForm3();
+
+protected:
+    void EraseParticles() override;
+    void DrawParticles() override;
+    void ApplyTemperature() override;
+    void GenerateParticles() override;
+    void Step() override;
+};
+
+extern TForm3* Form3;
+
+namespace Unit3 {
+// The window's model, kept beside it for the whole run.
+const zorbelin::walk::WalkState& Model();
+} // namespace Unit3

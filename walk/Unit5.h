@@ -1,0 +1,25 @@
+// The diffusion window: 500 red and blue particles mixing across a divider.
+#pragma once
+
+#include "core/SimulationForm.h"
+#include "walk/WalkModel.h"
+
+class TForm5 : public zorbelin::frame::TSimulationForm {
+    Q_OBJECT
+public:
+    TForm5();
+
+protected:
+    void EraseParticles() override;
+    void DrawParticles() override;
+    void ApplyTemperature() override;
+    void GenerateParticles() override;
+    void Step() override;
+};
+
+extern TForm5* Form5;
+
+namespace Unit5 {
+// The window's model, kept beside it for the whole run.
+const zorbelin::walk::WalkState& Model();
+} // namespace Unit5
