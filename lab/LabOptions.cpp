@@ -24,7 +24,7 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view s, std::uint64_t max
         if (c < '0' || c > '9')
             return std::nullopt;
         const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (max - digit) / 10)
+        if (digit > max || value > (max - digit) / 10)
             return std::nullopt;
         value = value * 10 + digit;
     }
