@@ -254,7 +254,8 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
     }
     p.setClipping(false);
 
-    // Legend in the plot's top-left corner.
+    // The legend goes in the corner of the plot where it hides the least of
+    // the lines, top left when it hides nothing there.
     QStringList names;
     for (const auto& s : series)
         names << QString::fromStdString(s.Label);
@@ -262,8 +263,38 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
     for (const auto& n : names)
         legendWidth = std::max(legendWidth, fm.horizontalAdvance(n));
     const int rowHeight = 20;
-    const QRect legend(plot.left() + 12, plot.top() + 12, legendWidth + 50,
-                       static_cast<int>(names.size()) * rowHeight + 10);
+    const QSize legendSize(legendWidth + 50, static_cast<int>(names.size()) * rowHeight + 10);
+    const QRect corners[] = {
+        QRect(QPoint(plot.left() + 12, plot.top() + 12), legendSize),
+        QRect(QPoint(plot.right() - 12 - legendSize.width(), plot.top() + 12), legendSize),
+        QRect(QPoint(plot.right() - 12 - legendSize.width(), plot.bottom() - 12 - legendSize.height()),
+              legendSize),
+        QRect(QPoint(plot.left() + 12, plot.bottom() - 12 - legendSize.height()), legendSize),
+    };
+    auto hidden = [&](const QRect& r) {
+        int n = 0;
+        for (const auto& s : series)
+            for (std::size_t i = 1; i < s.Points.size(); ++i) {
+                const auto [x0, y0] = s.Points[i - 1];
+                const auto [x1, y1] = s.Points[i];
+                if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+                    continue;
+                const QPointF a(px(x0), py(y0)), b(px(x1), py(y1));
+                const int steps = 1 + static_cast<int>(QLineF(a, b).length() / 3);
+                for (int k = 0; k <= steps; ++k)
+                    n += r.contains((a + (b - a) * (static_cast<double>(k) / steps)).toPoint());
+            }
+        return n;
+    };
+    QRect legend = corners[0];
+    int fewest = hidden(legend);
+    for (const QRect& r : corners) {
+        const int n = hidden(r);
+        if (n < fewest) {
+            fewest = n;
+            legend = r;
+        }
+    }
     p.setPen(QPen(QColor(160, 160, 160), 1));
     p.setBrush(QColor(255, 255, 255, 230));
     p.drawRect(legend);

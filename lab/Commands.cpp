@@ -124,6 +124,7 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut)
     for (int r = 0; r < settings.Runs; ++r) {
         RunSettings run = settings.Run;
         run.Seed = settings.Run.Seed + static_cast<std::uint32_t>(r);
+        run.Clock.Seed = settings.Run.Clock.Seed + static_cast<std::uint64_t>(r);
         ModelRunner runner(run, canvas);
         std::size_t frame = 0;
         RunFrames(runner, run, [&](std::uint64_t tick) {

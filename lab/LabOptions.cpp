@@ -90,8 +90,7 @@ constexpr std::string_view kSeedAllowed = "the seed is a whole number from 0 to 
 constexpr std::string_view kEveryAllowed =
     "K is a whole number from 0 (frame 0 and the final tick only) to 18446744073709551615";
 constexpr std::string_view kClockAllowed =
-    "use step:START:STRIDE, START and STRIDE whole numbers from 0 to 18446744073709551615, or "
-    "real";
+    "use step:START:STRIDE or noise:SEED, each number from 0 to 18446744073709551615, or real";
 
 std::string TemperatureAllowed(const ModelInfo& m)
 {
@@ -195,8 +194,15 @@ bool WantsHelp(std::span<const std::string_view> args)
 ClockSetting ParseClock(std::string_view text)
 {
     if (text == "real")
-        return ClockSetting{true, 0, 0};
+        return ClockSetting::Real();
     const auto bad = [&] { Fail("--clock " + Str(text) + ": " + Str(kClockAllowed)); };
+    constexpr std::string_view noise = "noise:";
+    if (text.substr(0, noise.size()) == noise) {
+        const auto seed = ParseUnsigned(text.substr(noise.size()), kU64Max);
+        if (!seed)
+            bad();
+        return ClockSetting::Noise(*seed);
+    }
     constexpr std::string_view prefix = "step:";
     if (text.substr(0, prefix.size()) != prefix)
         bad();
@@ -208,7 +214,7 @@ ClockSetting ParseClock(std::string_view text)
     const auto stride = ParseUnsigned(rest.substr(colon + 1), kU64Max);
     if (!start || !stride)
         bad();
-    return ClockSetting{false, *start, *stride};
+    return ClockSetting::Step(*start, *stride);
 }
 
 RunSettings ParseRun(std::span<const std::string_view> args, std::string_view command)
@@ -367,6 +373,11 @@ constexpr const char* kRunOptionsHelp = R"(Options of the run:
                       step:START:STRIDE  the k-th reading (k = 0, 1, 2, ...) is
                                          START + k * STRIDE, wrapping in 64 bits;
                                          START and STRIDE 0 to 18446744073709551615
+                      noise:SEED         random 64-bit readings drawn from SEED
+                                         (0 to 18446744073709551615): a clock
+                                         whose low bits are unpredictable, as
+                                         the window's are meant to be, yet
+                                         repeatable
                       real               the machine's own high-resolution counter,
                                          as in the window (runs then differ)
   --every K         print frame 0, every K-th tick and the final tick; 0 prints
@@ -437,11 +448,11 @@ crystal1, crystal2
                    y = 1 or y = FieldHeight - size; a count
 Numbers are written in the shortest decimal form that reads back exactly.
 
-  --runs R         repeat the run R times, with seeds S, S + 1, ..., S + R - 1,
-                   and print the mean of every column over the runs (default 1).
-                   The walks take their steps from the clock, so with a stepped
-                   clock the runs differ only in their layouts; use --clock real
-                   for independent walks.
+  --runs R         repeat the run R times, with seeds S, S + 1, ..., S + R - 1
+                   (and noise:N, noise:N + 1, ... for a noise clock), and print
+                   the mean of every column over the runs (default 1). The
+                   walks take their steps from the clock, so with a stepped
+                   clock the runs differ only in their layouts.
 
 )";
 

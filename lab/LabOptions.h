@@ -19,10 +19,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What ReseedFromClock reads.
 struct ClockSetting {
-    bool Real = false; // the program's own counter
+    enum class Kind {
+        Step,  // Start + k * Stride for the k-th reading
+        Real,  // the program's own counter
+        Noise, // random 64-bit readings, repeatable from Seed
+    };
+    Kind Source = Kind::Step;
     std::uint64_t Start = 0;
     std::uint64_t Stride = 1;
+    std::uint64_t Seed = 0;
+
+    static ClockSetting Step(std::uint64_t start, std::uint64_t stride)
+    {
+        return {Kind::Step, start, stride, 0};
+    }
+    static ClockSetting Real() { return {Kind::Real, 0, 0, 0}; }
+    static ClockSetting Noise(std::uint64_t seed) { return {Kind::Noise, 0, 0, seed}; }
     friend bool operator==(const ClockSetting&, const ClockSetting&) = default;
 };
 
@@ -46,7 +60,7 @@ struct RunSettings {
 
 struct MeasureSettings {
     RunSettings Run;
-    int Runs = 1; // runs with seeds S, S + 1, ..., averaged
+    int Runs = 1; // runs with seeds S, S + 1, ... (and noise clocks N, N + 1, ...), averaged
 };
 
 struct RenderSettings {

@@ -205,6 +205,9 @@ TEST(LabRun, SameArgumentsSameBytes)
     ASSERT_EQ(a.exitCode, 0);
     EXPECT_EQ(Lines(a.out).size(), 21u);
     EXPECT_EQ(a.out, b.out);
+    const std::vector<std::string> noise{"run", "diffusion", "--ticks", "5", "--clock", "noise:9"};
+    EXPECT_EQ(Lab(noise).out, Lab(noise).out);
+    EXPECT_NE(Lab(noise).out, Lab({"run", "diffusion", "--ticks", "5", "--clock", "noise:10"}).out);
     const Result crystal1 = Lab({"run", "crystal1", "--ticks", "30", "--every", "10", "--seed", "77"});
     EXPECT_EQ(crystal1.out, Lab({"run", "crystal1", "--ticks", "30", "--every", "10", "--seed", "77"}).out);
     EXPECT_NE(crystal1.out, Lab({"run", "crystal1", "--ticks", "30", "--every", "10"}).out)
@@ -276,6 +279,7 @@ TEST(LabErrors, BadArgumentsGiveOneLineAndExitTwo)
         {{"run", "brownian", "--clock", "step:a:1"}, "--clock step:a:1"},
         {{"run", "brownian", "--clock", "step:1:18446744073709551616"}, "--clock"},
         {{"run", "brownian", "--clock", "fast"}, "--clock fast"},
+        {{"run", "brownian", "--clock", "noise:x"}, "--clock noise:x"},
         {{"run", "brownian", "--ticks"}, "--ticks"},
         {{"run", "brownian", "--clock"}, "--clock"},
         {{"run", "brownian", "--temperature-at", "5"}, "--temperature-at 5"},
@@ -377,19 +381,42 @@ TEST(LabMeasure, RowsPerPrintedFrame)
     EXPECT_EQ(dl[1].substr(0, 10), "0,0,0,0,0,");
 }
 
+double Column(const std::string& out, int line, int c)
+{
+    std::string row = Lines(out).at(line);
+    for (int i = 0; i < c; ++i)
+        row = row.substr(row.find(',') + 1);
+    return std::stod(row.substr(0, row.find(',')));
+}
+
 TEST(LabMeasure, RunsAverageTheColumns)
 {
+    // Gyration radius of two layouts, and their mean.
     const Result one = Lab({"measure", "crystal1", "--seed", "3"});
     const Result two = Lab({"measure", "crystal1", "--seed", "3", "--runs", "2"});
     const Result next = Lab({"measure", "crystal1", "--seed", "4"});
-    auto column = [](const std::string& out, int c) {
-        std::string row = Lines(out)[1];
-        for (int i = 0; i < c; ++i)
-            row = row.substr(row.find(',') + 1);
-        return std::stod(row.substr(0, row.find(',')));
-    };
-    // Gyration radius of the two layouts, and their mean.
-    EXPECT_NEAR(column(two.out, 2), (column(one.out, 2) + column(next.out, 2)) / 2, 1e-9);
+    EXPECT_NEAR(Column(two.out, 1, 2), (Column(one.out, 1, 2) + Column(next.out, 1, 2)) / 2, 1e-9);
+    // A noise clock moves on with the run too.
+    const Result a = Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:5"});
+    const Result b = Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:6", "--seed", "1"});
+    const Result both = Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:5", "--runs", "2"});
+    EXPECT_NE(Column(a.out, 2, 3), Column(b.out, 2, 3));
+    EXPECT_NEAR(Column(both.out, 2, 3), (Column(a.out, 2, 3) + Column(b.out, 2, 3)) / 2, 1e-9);
+}
+
+TEST(LabMeasure, NoiseClockWalksObeyTheEinsteinRelation)
+{
+    // msd grows by 2 h (h + 1) / 3 per tick; 40 runs of 10 particles keep the
+    // sample error near 10 %, and the walls are still far.
+    const Result r = Lab({"measure", "brownian", "--temperature", "4", "--ticks", "60", "--clock",
+                          "noise:3", "--runs", "40"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const double msd = Column(r.out, 2, 3), free = Column(r.out, 2, 4);
+    EXPECT_EQ(free, 800);
+    EXPECT_NEAR(msd / free, 1.0, 0.25) << r.out;
+    // A stepped clock steps in a regular pattern: the particles hardly spread.
+    const Result stepped = Lab({"measure", "brownian", "--temperature", "4", "--ticks", "60"});
+    EXPECT_LT(Column(stepped.out, 2, 3), 0.25 * free) << stepped.out;
 }
 
 // ---------------------------------------------------------------- render

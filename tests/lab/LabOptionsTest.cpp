@@ -20,7 +20,7 @@ TEST(LabOptions, RunDefaultsAreTheWindowsStartState)
     EXPECT_EQ(s.Lattice, 2);
     EXPECT_EQ(s.Ticks, 0u);
     EXPECT_EQ(s.Seed, 0u);
-    EXPECT_EQ(s.Clock, (ClockSetting{false, 0, 1}));
+    EXPECT_EQ(s.Clock, ClockSetting::Step(0, 1));
     EXPECT_EQ(s.Every, 0u);
     EXPECT_TRUE(s.Changes.empty());
 }
@@ -37,17 +37,19 @@ TEST(LabOptions, EveryRunOptionInBothSpellings)
         EXPECT_EQ(s.Lattice, 5);
         EXPECT_EQ(s.Ticks, 12u);
         EXPECT_EQ(s.Seed, 4294967295u);
-        EXPECT_EQ(s.Clock, (ClockSetting{false, 18446744073709551615u, 7}));
+        EXPECT_EQ(s.Clock, ClockSetting::Step(18446744073709551615u, 7));
         EXPECT_EQ(s.Every, 4u);
     }
 }
 
 TEST(LabOptions, ClockForms)
 {
-    EXPECT_TRUE(ParseClock("real").Real);
-    EXPECT_EQ(ParseClock("step:0:0"), (ClockSetting{false, 0, 0}));
+    EXPECT_EQ(ParseClock("real"), ClockSetting::Real());
+    EXPECT_EQ(ParseClock("step:0:0"), ClockSetting::Step(0, 0));
+    EXPECT_EQ(ParseClock("noise:18446744073709551615"), ClockSetting::Noise(18446744073709551615u));
     for (const char* bad : {"", "step", "step:", "step:1", "step:1:", "step::1", "step:1:2:3",
-                            "step:-1:2", "step:1:18446744073709551616", "Real", "step: 1:2"})
+                            "step:-1:2", "step:1:18446744073709551616", "Real", "step: 1:2",
+                            "noise", "noise:", "noise:1:2", "noise:-1"})
         EXPECT_THROW(ParseClock(bad), UsageError) << bad;
 }
 

@@ -80,7 +80,7 @@ TEST(ModelRunner, TemperatureMovesJustBeforeItsTick)
     RunSettings s;
     s.Model = ModelKind::Brownian;
     s.Ticks = 3;
-    s.Clock = {false, 11, 977};
+    s.Clock = ClockSetting::Step(11, 977);
     s.Changes = {{3, 10}};
     s.Every = 1;
     core::PixelSurface surface(833, 505);
