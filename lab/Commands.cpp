@@ -23,27 +23,6 @@ namespace zorbelin::lab {
 
 namespace {
 
-// An arithmetic error, with the tick it happened in.
-struct TickError {
-    std::uint64_t Tick;
-    std::string Message;
-};
-
-// Runs the frames, turning an arithmetic error into a TickError.
-void RunFrames(ModelRunner& runner, const RunSettings& settings,
-               const std::function<void(std::uint64_t)>& onFrame)
-{
-    std::uint64_t current = 0;
-    try {
-        RunPrintedFrames(runner, settings, [&](std::uint64_t tick) {
-            current = tick;
-            onFrame(tick);
-        });
-    } catch (const core::ArithmeticError& e) {
-        throw TickError{current + 1, e.what()};
-    }
-}
-
 void WritePositionHeader(OutputBuffer& out, const ModelInfo& m)
 {
     out.Text("tick,particle,x,y");
@@ -84,7 +63,7 @@ int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
     core::NullCanvas canvas;
     ModelRunner runner(settings, canvas);
     WritePositionHeader(out, runner.Model());
-    RunFrames(runner, settings,
+    RunPrintedFrames(runner, settings,
               [&](std::uint64_t tick) { WritePositionRows(out, tick, runner.Frame()); });
     return out.Flush() ? kExitOk : kExitFailure;
 }
@@ -109,7 +88,7 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut)
     core::NullCanvas canvas;
     if (settings.Runs == 1) {
         ModelRunner runner(settings.Run, canvas);
-        RunFrames(runner, settings.Run, [&](std::uint64_t tick) {
+        RunPrintedFrames(runner, settings.Run, [&](std::uint64_t tick) {
             if (tick == 0)
                 measurer.Start(runner.Frame());
             WriteMeasureRow(out, tick, measurer.Values(tick, runner.Frame()));
@@ -127,7 +106,7 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut)
         run.Clock.Seed = settings.Run.Clock.Seed + static_cast<std::uint64_t>(r);
         ModelRunner runner(run, canvas);
         std::size_t frame = 0;
-        RunFrames(runner, run, [&](std::uint64_t tick) {
+        RunPrintedFrames(runner, run, [&](std::uint64_t tick) {
             if (tick == 0)
                 measurer.Start(runner.Frame());
             const std::vector<double> values = measurer.Values(tick, runner.Frame());
@@ -176,7 +155,7 @@ int CommandRender(std::span<const std::string_view> args)
     if (settings.Gif)
         gif = std::make_unique<GifWriter>(*settings.Gif, m.FieldWidth, m.FieldHeight,
                                           settings.DelayCentiseconds);
-    RunFrames(runner, run, [&](std::uint64_t tick) {
+    RunPrintedFrames(runner, run, [&](std::uint64_t tick) {
         if (frames)
             WritePng(surface, FramePath(*settings.Out, tick));
         if (gif)
@@ -301,8 +280,8 @@ int RunLab(std::span<const std::string_view> args, std::FILE* out, std::FILE* er
     } catch (const UsageError& e) {
         Message(err, e.what());
         return kExitUsage;
-    } catch (const TickError& e) {
-        Message(err, "zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.Message);
+    } catch (const TickArithmeticError& e) {
+        Message(err, "zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what());
         return kExitFailure;
     } catch (const core::ArithmeticError& e) {
         Message(err, std::string("zorbelin-lab: ") + e.what());

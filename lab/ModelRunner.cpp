@@ -133,7 +133,11 @@ void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
     for (std::uint64_t tick = 1; tick <= settings.Ticks; ++tick) {
         for (; change != settings.Changes.end() && change->Tick == tick; ++change)
             runner.MoveTemperature(change->Temperature);
-        runner.Tick();
+        try {
+            runner.Tick();
+        } catch (const core::ArithmeticError& e) {
+            throw TickArithmeticError(tick, e);
+        }
         if (IsPrintedFrame(tick, settings.Ticks, settings.Every))
             onFrame(tick);
     }

@@ -72,9 +72,19 @@ constexpr bool IsPrintedFrame(std::uint64_t tick, std::uint64_t ticks, std::uint
     return tick == 0 || tick == ticks || (every > 0 && tick % every == 0);
 }
 
+// A model's arithmetic error, with the tick it happened in.
+class TickArithmeticError : public core::ArithmeticError {
+public:
+    TickArithmeticError(std::uint64_t tick, const core::ArithmeticError& error)
+        : core::ArithmeticError(error), Tick(tick)
+    {
+    }
+    std::uint64_t Tick;
+};
+
 // Generates the layout, runs settings.Ticks ticks (moving the temperature as
 // scheduled) and calls onFrame with the tick number of every printed frame,
-// frame 0 first.
+// frame 0 first. An arithmetic error of a tick is a TickArithmeticError.
 void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
                       const std::function<void(std::uint64_t tick)>& onFrame);
 
