@@ -1,0 +1,107 @@
+// The command lines of zorbelin-lab, parsed into settings. A bad argument is
+// a UsageError whose message is the one line the tool prints.
+#pragma once
+
+#include "ModelKind.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorbelin::lab {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What ReseedFromClock reads.
+struct ClockSetting {
+    enum class Kind {
+        Step,  // Start + k * Stride for the k-th reading
+        Real,  // the program's own counter
+        Noise, // random 64-bit readings, repeatable from Seed
+    };
+    Kind Source = Kind::Step;
+    std::uint64_t Start = 0;
+    std::uint64_t Stride = 1;
+    std::uint64_t Seed = 0;
+
+    static ClockSetting Step(std::uint64_t start, std::uint64_t stride)
+    {
+        return {Kind::Step, start, stride, 0};
+    }
+    static ClockSetting Real() { return {Kind::Real, 0, 0, 0}; }
+    static ClockSetting Noise(std::uint64_t seed) { return {Kind::Noise, 0, 0, seed}; }
+    friend bool operator==(const ClockSetting&, const ClockSetting&) = default;
+};
+
+// ScrollBar1 moved to Temperature just before tick Tick.
+struct TemperatureChange {
+    std::uint64_t Tick;
+    std::int32_t Temperature;
+    friend bool operator==(const TemperatureChange&, const TemperatureChange&) = default;
+};
+
+struct RunSettings {
+    ModelKind Model = ModelKind::Brownian;
+    std::int32_t Temperature = 1;
+    std::vector<TemperatureChange> Changes; // in order of their ticks
+    std::int32_t Lattice = kDefaultLattice;
+    std::uint64_t Ticks = 0;
+    std::uint32_t Seed = 0;
+    ClockSetting Clock;
+    std::uint64_t Every = 0; // 0: frame 0 and the final tick only
+};
+
+struct MeasureSettings {
+    RunSettings Run;
+    int Runs = 1; // runs with seeds S, S + 1, ... (and noise clocks N, N + 1, ...), averaged
+};
+
+struct RenderSettings {
+    RunSettings Run;
+    std::optional<std::string> Out; // a PNG, or a directory when Every > 0
+    std::optional<std::string> Gif;
+    int DelayCentiseconds = 0; // between GIF frames
+};
+
+struct BenchSettings {
+    std::vector<ModelKind> Models; // all four when none is named
+    std::uint64_t Ticks = 100;
+    int Repeat = 5;
+    bool Draw = false;
+};
+
+struct PlotSettings {
+    std::vector<std::string> Inputs; // "-" for standard input
+    std::vector<std::string> Columns;
+    std::string Out;
+    std::string Title;
+};
+
+// True when the arguments ask for the command's help.
+bool WantsHelp(std::span<const std::string_view> args);
+
+// args are the words after the command name.
+RunSettings ParseRun(std::span<const std::string_view> args, std::string_view command);
+MeasureSettings ParseMeasure(std::span<const std::string_view> args);
+RenderSettings ParseRender(std::span<const std::string_view> args);
+BenchSettings ParseBench(std::span<const std::string_view> args);
+PlotSettings ParsePlot(std::span<const std::string_view> args);
+
+ClockSetting ParseClock(std::string_view text); // throws UsageError
+
+// The GIF frame delay when --delay is not given: the window's pace of 100
+// ticks per second, at least the 2 hundredths that viewers honour.
+int DefaultDelay(std::uint64_t every);
+
+// Help texts, each describing every option and its default.
+std::string GeneralHelp();
+std::string CommandHelp(std::string_view command); // empty for an unknown command
+
+} // namespace zorbelin::lab

@@ -1,0 +1,47 @@
+#include "OutputBuffer.h"
+
+#include <charconv>
+
+namespace zorbelin::lab {
+
+void OutputBuffer::Integer(std::int64_t value)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    text_.append(buf, r.ptr);
+}
+
+void OutputBuffer::Unsigned(std::uint64_t value)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    text_.append(buf, r.ptr);
+}
+
+void OutputBuffer::Extended(core::Extended value)
+{
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%.21Lg", value);
+    text_.append(buf, static_cast<std::size_t>(n));
+}
+
+void OutputBuffer::Double(double value)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    text_.append(buf, r.ptr);
+}
+
+bool OutputBuffer::Flush()
+{
+    if (!text_.empty() && !failed_) {
+        if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size())
+            failed_ = true;
+    }
+    text_.clear();
+    if (!failed_ && std::fflush(file_) != 0)
+        failed_ = true;
+    return !failed_;
+}
+
+} // namespace zorbelin::lab

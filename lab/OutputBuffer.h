@@ -1,0 +1,45 @@
+// Buffered text output for the CSV streams: numbers are formatted into one
+// large buffer that goes to the file in big writes.
+#pragma once
+
+#include "core/Numeric.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zorbelin::lab {
+
+class OutputBuffer {
+public:
+    explicit OutputBuffer(std::FILE* file) : file_(file) { text_.reserve(kFlushAt + 4096); }
+    ~OutputBuffer() { Flush(); }
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+    void Text(std::string_view s) { text_.append(s); }
+    void Char(char c) { text_.push_back(c); }
+    void Integer(std::int64_t value);
+    void Unsigned(std::uint64_t value);
+    // printf("%.21Lg"): enough digits to tell every 80-bit value apart.
+    void Extended(core::Extended value);
+    // The shortest decimal form that reads back as the same double.
+    void Double(double value);
+    void EndRow()
+    {
+        text_.push_back('\n');
+        if (text_.size() >= kFlushAt)
+            Flush();
+    }
+    // False once a write has failed.
+    bool Flush();
+
+private:
+    static constexpr std::size_t kFlushAt = 1 << 20;
+    std::FILE* file_;
+    std::string text_;
+    bool failed_ = false;
+};
+
+} // namespace zorbelin::lab

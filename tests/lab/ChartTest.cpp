@@ -1,0 +1,110 @@
+#include "lab/Chart.h"
+#include "lab/ImageOutput.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace zorbelin::lab;
+
+namespace {
+
+TEST(Csv, ReadsHeaderAndNumbers)
+{
+    std::istringstream in("tick,msd,entropy\r\n0,0,-0\n\n5,2.5,1e-3\n10,inf,7\n");
+    const CsvTable t = ReadCsv(in, "m.csv");
+    EXPECT_EQ(t.Header, (std::vector<std::string>{"tick", "msd", "entropy"}));
+    ASSERT_EQ(t.Rows.size(), 3u);
+    EXPECT_EQ(t.Rows[1], (std::vector<double>{5, 2.5, 0.001}));
+    EXPECT_TRUE(std::isinf(t.Rows[2][1]));
+    EXPECT_EQ(t.Column("entropy"), 2);
+    EXPECT_EQ(t.Column("msd_x"), -1);
+}
+
+TEST(Csv, MalformedInputNamesFileAndLine)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case c : {Case{"", "m.csv: empty"}, {"tick,a\n1,2\n3\n", "m.csv:3: expected 2"},
+                         {"tick,a\n1,x\n", "m.csv:2: not a number: 'x'"},
+                         {"tick,a\n1,\n", "m.csv:2: not a number: ''"},
+                         {"tick,a\n1,2 \n", "m.csv:2: not a number"}}) {
+        std::istringstream in(c.text);
+        try {
+            ReadCsv(in, "m.csv");
+            ADD_FAILURE() << c.text;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+class ChartDrawing : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "lab_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QGuiApplication(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        delete app_;
+        app_ = nullptr;
+    }
+    static QGuiApplication* app_;
+};
+QGuiApplication* ChartDrawing::app_ = nullptr;
+
+int CountColor(const QImage& image, QRgb color)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == color;
+    return n;
+}
+
+TEST_F(ChartDrawing, LinesLegendAndTitle)
+{
+    const std::vector<ChartSeries> series{
+        {"msd", {{0, 0}, {50, 300}, {100, 600}}},
+        {"msd_random_walk", {{0, 600}, {100, 0}}},
+    };
+    const QImage plain = DrawChart(series, "", "msd");
+    const QImage titled = DrawChart(series, "Brownian motion", "msd");
+    ASSERT_EQ(plain.size(), QSize(kChartWidth, kChartHeight));
+    // The first two series colours, drawn as lines and in the legend.
+    EXPECT_GT(CountColor(plain, qRgb(0, 90, 200)), 300);
+    EXPECT_GT(CountColor(plain, qRgb(220, 60, 20)), 300);
+    // Above the plot frame (at 20, or 50 with a title) only the title is drawn.
+    auto darkAbove = [](const QImage& image, int bottom) {
+        int n = 0;
+        for (int y = 0; y < bottom; ++y)
+            for (int x = 300; x < 700; ++x)
+                n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_EQ(darkAbove(plain, 19), 0);
+    EXPECT_GT(darkAbove(titled, 49), 50);
+}
+
+TEST_F(ChartDrawing, DegenerateSeriesStillDraw)
+{
+    const std::vector<ChartSeries> series{
+        {"flat", {{0, 5}, {0, 5}}},
+        {"broken", {{0, 1}, {1, std::numeric_limits<double>::quiet_NaN()}, {2, 3}}},
+        {"empty", {}},
+    };
+    const QImage image = DrawChart(series, "t", "y");
+    EXPECT_EQ(image.size(), QSize(kChartWidth, kChartHeight));
+}
+
+} // namespace

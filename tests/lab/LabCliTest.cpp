@@ -1,0 +1,532 @@
+// The zorbelin-lab binary as a user runs it.
+#include "GifDecode.h"
+
+#include "core/PixelSurface.h"
+#include "core/Random.h"
+#include "crystal/CrystalModel.h"
+#include "crystal/DynamicsStepper.h"
+#include "walk/WalkModel.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace zorbelin;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+fs::path TempDir()
+{
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("zorbelin-lab-cli-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::string ReadFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the tool with its output in files, standard input from `input`.
+Result Lab(const std::vector<std::string>& args, const std::string& input = "")
+{
+    const fs::path dir = TempDir();
+    const fs::path in = dir / "stdin", out = dir / "stdout", err = dir / "stderr";
+    std::ofstream(in, std::ios::binary) << input;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int i = open(in.c_str(), O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(i, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> argv{const_cast<char*>(ZORBELIN_LAB_BINARY)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// ---------------------------------------------------------------- run
+
+TEST(LabRun, BrownianRowsFromTheGeneratorByHand)
+{
+    // RandSeed 0: RandomBelow(735) = 0, (405) = 12, (735) = 632, (405) = 82.
+    // Tick 1 reseeds from readings 5, 42, ...: particle 1 steps (-1, -1),
+    // particle 2 (-1, +1).
+    const Result r = Lab({"run", "brownian", "--ticks", "1", "--clock", "step:5:37"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[0], "tick,particle,x,y");
+    EXPECT_EQ(lines[1], "0,1,25,37");
+    EXPECT_EQ(lines[2], "0,2,657,107");
+    EXPECT_EQ(lines[10].substr(0, 5), "0,10,");
+    EXPECT_EQ(lines[11], "1,1,24,36");
+    EXPECT_EQ(lines[12], "1,2,656,108");
+}
+
+TEST(LabRun, HeadersAndFirstRowsOfEachModel)
+{
+    struct Case {
+        const char* model;
+        const char* header;
+        // RandSeed 0: RandomBelow(range) = 0 across, then 13 for 440 (diffusion)
+        // and 420 (crystal 1) down, 14 for 475 (crystal 2).
+        const char* first;
+    };
+    for (const Case c : {Case{"diffusion", "tick,particle,x,y,species", "0,1,25,38,0"},
+                         {"crystal1", "tick,particle,x,y,vx,vy,ax,ay", "0,1,25,38,0,0,0,0"},
+                         {"crystal2", "tick,particle,x,y,vx,vy,ax,ay", "0,1,25,39,0,0,0,0"}}) {
+        const Result r = Lab({"run", c.model});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto lines = Lines(r.out);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], c.header);
+        EXPECT_EQ(lines[1], c.first);
+    }
+}
+
+// The window's sequence, done with the model code directly.
+struct Reference {
+    explicit Reference(const char* model, std::uint64_t start, std::uint64_t stride,
+                       std::int32_t temperature = 1)
+        : counter(start, stride), generator(counter)
+    {
+        const std::string m = model;
+        if (m == "brownian" || m == "diffusion") {
+            surface = std::make_unique<core::PixelSurface>(833, 505);
+            walkState = std::make_unique<walk::WalkState>(m == "brownian" ? walk::kBrownian
+                                                                          : walk::kDiffusion);
+            walk::EraseParticles(*walkState, *surface);
+            walk::GenerateParticles(*walkState, temperature, generator);
+            walk::DrawParticles(*walkState, *surface);
+        } else {
+            const auto& params = m == "crystal1" ? crystal::kCrystal1 : crystal::kCrystal2;
+            surface = std::make_unique<core::PixelSurface>(840, 540);
+            crystalState = std::make_unique<crystal::CrystalState>(params);
+            stepper = std::make_unique<crystal::DynamicsStepper>(params);
+            crystal::EraseParticles(*crystalState, *surface);
+            crystal::GenerateParticles(*crystalState, 840, 540, temperature, 2, generator);
+            stepper->Prepare(840, 540);
+            crystal::DrawParticles(*crystalState, *surface);
+        }
+    }
+    void Tick()
+    {
+        if (walkState)
+            walk::JitterStep(*walkState, generator, *surface);
+        else
+            crystal::Tick(*crystalState, *stepper, generator, *surface);
+    }
+    std::string Row(int i) const
+    {
+        const auto& x = walkState ? walkState->PosX : crystalState->PosX;
+        const auto& y = walkState ? walkState->PosY : crystalState->PosY;
+        return std::to_string(i + 1) + "," + std::to_string(x[i]) + "," + std::to_string(y[i]);
+    }
+
+    core::SteppedCounter counter;
+    core::Generator generator;
+    std::unique_ptr<core::PixelSurface> surface;
+    std::unique_ptr<walk::WalkState> walkState;
+    std::unique_ptr<crystal::CrystalState> crystalState;
+    std::unique_ptr<crystal::DynamicsStepper> stepper;
+};
+
+TEST(LabRun, PositionsAreTheModelsOwn)
+{
+    for (const char* model : {"brownian", "diffusion", "crystal1", "crystal2"}) {
+        const int ticks = std::string(model) == "crystal2" ? 4 : 25;
+        const Result r = Lab({"run", model, "--ticks", std::to_string(ticks), "--temperature", "3",
+                              "--clock", "step:1000:12345"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        Reference ref(model, 1000, 12345, 3);
+        for (int t = 0; t < ticks; ++t)
+            ref.Tick();
+        const auto lines = Lines(r.out);
+        const int n = ref.walkState ? ref.walkState->Params->ParticleCount
+                                    : ref.crystalState->Count();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(1 + 2 * n)) << model;
+        for (int i = 0; i < n; ++i) {
+            const std::string prefix = std::to_string(ticks) + "," + ref.Row(i);
+            ASSERT_EQ(lines[1 + n + i].substr(0, prefix.size()), prefix) << model << " " << i;
+        }
+    }
+}
+
+TEST(LabRun, SameArgumentsSameBytes)
+{
+    const std::vector<std::string> args{"run", "brownian", "--ticks", "100", "--clock", "step:5:37"};
+    const Result a = Lab(args), b = Lab(args);
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(Lines(a.out).size(), 21u);
+    EXPECT_EQ(a.out, b.out);
+    const std::vector<std::string> noise{"run", "diffusion", "--ticks", "5", "--clock", "noise:9"};
+    EXPECT_EQ(Lab(noise).out, Lab(noise).out);
+    EXPECT_NE(Lab(noise).out, Lab({"run", "diffusion", "--ticks", "5", "--clock", "noise:10"}).out);
+    const Result crystal1 = Lab({"run", "crystal1", "--ticks", "30", "--every", "10", "--seed", "77"});
+    EXPECT_EQ(crystal1.out, Lab({"run", "crystal1", "--ticks", "30", "--every", "10", "--seed", "77"}).out);
+    EXPECT_NE(crystal1.out, Lab({"run", "crystal1", "--ticks", "30", "--every", "10"}).out)
+        << "the seed reaches the layout";
+}
+
+TEST(LabRun, FrameSelection)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> ticks;
+    };
+    const Case cases[] = {
+        {{"--ticks", "10", "--every", "3"}, {"0", "3", "6", "9", "10"}},
+        {{"--ticks", "9", "--every", "3"}, {"0", "3", "6", "9"}},
+        {{"--ticks", "5"}, {"0", "5"}},
+        {{}, {"0"}},
+        {{"--every", "2"}, {"0"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"run", "brownian"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Lab(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> ticks;
+        const auto lines = Lines(r.out);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::string t = lines[i].substr(0, lines[i].find(','));
+            if (ticks.empty() || ticks.back() != t)
+                ticks.push_back(t);
+        }
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_EQ(lines.size(), 1 + 10 * c.ticks.size()) << "ten rows per frame";
+    }
+}
+
+// ---------------------------------------------------------------- errors
+
+TEST(LabErrors, BadArgumentsGiveOneLineAndExitTwo)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* named; // the argument the message must name
+    };
+    const Case cases[] = {
+        {{}, "missing command"},
+        {{"walk"}, "walk"},
+        {{"run"}, "MODEL"},
+        {{"run", "gas"}, "gas"},
+        {{"run", "brownian", "diffusion"}, "diffusion"},
+        {{"run", "brownian", "--speed", "3"}, "--speed"},
+        {{"run", "brownian", "--temperature", "0"}, "--temperature 0"},
+        {{"run", "brownian", "--temperature", "11"}, "--temperature 11"},
+        {{"run", "diffusion", "--temperature", "15"}, "--temperature 15"},
+        {{"run", "crystal1", "--temperature", "16"}, "--temperature 16"},
+        {{"run", "crystal2", "--temperature", "1.5"}, "--temperature 1.5"},
+        {{"run", "crystal2", "--lattice", "0"}, "--lattice 0"},
+        {{"run", "crystal2", "--lattice", "6"}, "--lattice 6"},
+        {{"run", "crystal1", "--lattice", "2"}, "--lattice"},
+        {{"run", "brownian", "--lattice", "2"}, "--lattice"},
+        {{"run", "brownian", "--ticks", "-1"}, "--ticks -1"},
+        {{"run", "brownian", "--ticks", "ten"}, "--ticks ten"},
+        {{"run", "brownian", "--ticks", "18446744073709551616"}, "--ticks"},
+        {{"run", "brownian", "--seed", "-1"}, "--seed -1"},
+        {{"run", "brownian", "--seed", "4294967296"}, "--seed 4294967296"},
+        {{"run", "brownian", "--seed", "0x10"}, "--seed 0x10"},
+        {{"run", "brownian", "--every", "-2"}, "--every -2"},
+        {{"run", "brownian", "--clock", "step:1"}, "--clock step:1"},
+        {{"run", "brownian", "--clock", "step:a:1"}, "--clock step:a:1"},
+        {{"run", "brownian", "--clock", "step:1:18446744073709551616"}, "--clock"},
+        {{"run", "brownian", "--clock", "fast"}, "--clock fast"},
+        {{"run", "brownian", "--clock", "noise:x"}, "--clock noise:x"},
+        {{"run", "brownian", "--ticks"}, "--ticks"},
+        {{"run", "brownian", "--clock"}, "--clock"},
+        {{"run", "brownian", "--temperature-at", "5"}, "--temperature-at 5"},
+        {{"run", "brownian", "--temperature-at", "5:11"}, "--temperature-at 5:11"},
+        {{"measure", "brownian", "--runs", "0"}, "--runs 0"},
+        {{"measure", "brownian", "--seed"}, "--seed"},
+        {{"render", "brownian"}, "--out"},
+        {{"render", "brownian", "--out", "x.png", "--delay", "0"}, "--delay 0"},
+        {{"bench", "gas"}, "gas"},
+        {{"bench", "--ticks", "0"}, "--ticks 0"},
+        {{"plot", "--columns", "msd", "--out", "x.png"}, "--in"},
+        {{"plot", "--in", "-", "--columns", "nope", "--out", "x.png"}, "--columns nope"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Lab(c.args, "tick,msd\n0,0\n");
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(r.exitCode, 2) << shown << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+        ASSERT_FALSE(r.err.empty()) << shown;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << r.err;
+        EXPECT_EQ(r.err.back(), '\n');
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << shown << r.err;
+    }
+}
+
+TEST(LabErrors, AllowedValuesAreNamed)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* allowed;
+    };
+    for (const Case& c : {Case{{"run", "brownian", "--temperature", "11"}, "1 to 10"},
+                          {{"run", "crystal2", "--temperature", "16"}, "1 to 15"},
+                          {{"run", "crystal2", "--lattice", "6"}, "1 to 5"},
+                          {{"run", "gas"}, "brownian, diffusion, crystal1 or crystal2"},
+                          {{"run", "brownian", "--seed", "4294967296"}, "0 to 4294967295"}}) {
+        const Result r = Lab(c.args);
+        EXPECT_NE(r.err.find(c.allowed), std::string::npos) << r.err;
+    }
+}
+
+TEST(LabErrors, FileProblemsExitOne)
+{
+    const Result render = Lab({"render", "brownian", "--out", (TempDir() / "no" / "such" / "x.png").string()});
+    EXPECT_EQ(render.exitCode, 1);
+    EXPECT_NE(render.err.find("cannot write"), std::string::npos) << render.err;
+    const Result plot = Lab({"plot", "--in", (TempDir() / "absent.csv").string(), "--columns",
+                             "msd", "--out", (TempDir() / "p.png").string()});
+    EXPECT_EQ(plot.exitCode, 1);
+    EXPECT_NE(plot.err.find("absent.csv"), std::string::npos) << plot.err;
+}
+
+TEST(LabHelp, EveryCommandDescribesItsOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {{"--help"},
+         {"run", "measure", "render", "bench", "plot", "--temperature", "--lattice", "--ticks",
+          "--seed", "--clock", "--every", "default"}},
+        {{"run", "--help"},
+         {"--temperature", "--temperature-at", "--lattice", "--ticks", "--seed", "--clock",
+          "--every", "default 1", "default 2", "default 0", "step:0:1"}},
+        {{"measure", "brownian", "--help"}, {"msd_random_walk", "entropy_max", "at_wall", "--runs"}},
+        {{"render", "--help"}, {"--out", "--gif", "--delay", "frame-"}},
+        {{"bench", "--help"}, {"--ticks", "--draw", "--repeat", "default 100", "default 5"}},
+        {{"plot", "--help"}, {"--in", "--columns", "--out", "--title"}},
+    };
+    for (const Case& c : cases) {
+        const Result r = Lab(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args[0];
+        EXPECT_EQ(r.err, "");
+        for (const char* m : c.mentions)
+            EXPECT_NE(r.out.find(m), std::string::npos) << c.args[0] << " lacks " << m;
+    }
+}
+
+// ---------------------------------------------------------------- measure
+
+TEST(LabMeasure, RowsPerPrintedFrame)
+{
+    const Result r = Lab({"measure", "brownian", "--ticks", "20", "--every", "5", "--temperature", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "tick,msd_x,msd_y,msd,msd_random_walk");
+    EXPECT_EQ(lines[1], "0,0,0,0,0");
+    // 2 * 20 * 4 * 5 / 3
+    EXPECT_EQ(lines[5].substr(lines[5].rfind(',') + 1), "266.6666666666667");
+
+    const Result d = Lab({"measure", "diffusion"});
+    const auto dl = Lines(d.out);
+    ASSERT_EQ(dl.size(), 2u);
+    // A fresh layout is sorted: nothing across, entropy 0.
+    EXPECT_EQ(dl[1].substr(0, 10), "0,0,0,0,0,");
+}
+
+double Column(const std::string& out, int line, int c)
+{
+    std::string row = Lines(out).at(line);
+    for (int i = 0; i < c; ++i)
+        row = row.substr(row.find(',') + 1);
+    return std::stod(row.substr(0, row.find(',')));
+}
+
+TEST(LabMeasure, RunsAverageTheColumns)
+{
+    // Gyration radius of two layouts, and their mean.
+    const Result one = Lab({"measure", "crystal1", "--seed", "3"});
+    const Result two = Lab({"measure", "crystal1", "--seed", "3", "--runs", "2"});
+    const Result next = Lab({"measure", "crystal1", "--seed", "4"});
+    EXPECT_NEAR(Column(two.out, 1, 2), (Column(one.out, 1, 2) + Column(next.out, 1, 2)) / 2, 1e-9);
+    // A noise clock moves on with the run too.
+    const Result a = Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:5"});
+    const Result b = Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:6", "--seed", "1"});
+    const Result both = Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:5", "--runs", "2"});
+    EXPECT_NE(Column(a.out, 2, 3), Column(b.out, 2, 3));
+    EXPECT_NEAR(Column(both.out, 2, 3), (Column(a.out, 2, 3) + Column(b.out, 2, 3)) / 2, 1e-9);
+}
+
+TEST(LabMeasure, NoiseClockWalksObeyTheEinsteinRelation)
+{
+    // msd grows by 2 h (h + 1) / 3 per tick; 40 runs of 10 particles keep the
+    // sample error near 10 %, and the walls are still far.
+    const Result r = Lab({"measure", "brownian", "--temperature", "4", "--ticks", "60", "--clock",
+                          "noise:3", "--runs", "40"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const double msd = Column(r.out, 2, 3), free = Column(r.out, 2, 4);
+    EXPECT_EQ(free, 800);
+    EXPECT_NEAR(msd / free, 1.0, 0.25) << r.out;
+    // A stepped clock steps in a regular pattern: the particles hardly spread.
+    const Result stepped = Lab({"measure", "brownian", "--temperature", "4", "--ticks", "60"});
+    EXPECT_LT(Column(stepped.out, 2, 3), 0.25 * free) << stepped.out;
+}
+
+// ---------------------------------------------------------------- render
+
+bool SamePixels(const QImage& decoded, const core::PixelSurface& surface)
+{
+    const QImage image = decoded.convertToFormat(QImage::Format_RGB32);
+    if (image.width() != surface.Width() || image.height() != surface.Height())
+        return false;
+    for (int y = 0; y < image.height(); ++y)
+        if (!std::equal(surface.Bits() + y * surface.Width(), surface.Bits() + (y + 1) * surface.Width(),
+                        reinterpret_cast<const QRgb*>(image.constScanLine(y))))
+            return false;
+    return true;
+}
+
+TEST(LabRender, PngIsTheWindowsSurface)
+{
+    for (const char* model : {"brownian", "diffusion", "crystal1", "crystal2"}) {
+        const int ticks = std::string(model) == "crystal2" ? 3 : 40;
+        const fs::path png = TempDir() / (std::string(model) + ".png");
+        const Result r = Lab({"render", model, "--ticks", std::to_string(ticks), "--temperature",
+                              "5", "--clock", "step:99:1234567", "--out", png.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        Reference ref(model, 99, 1234567, 5);
+        for (int t = 0; t < ticks; ++t)
+            ref.Tick();
+        EXPECT_TRUE(SamePixels(QImage(QString::fromStdString(png.string())), *ref.surface)) << model;
+    }
+}
+
+TEST(LabRender, FramesAndGifOfThePrintedFrames)
+{
+    const fs::path dir = TempDir() / "frames";
+    fs::remove_all(dir);
+    const fs::path gif = TempDir() / "walk.gif";
+    const Result r = Lab({"render", "diffusion", "--ticks", "7", "--every", "3", "--out",
+                          dir.string(), "--gif", gif.string(), "--temperature", "9"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000000.png", "frame-000003.png",
+                                               "frame-000006.png", "frame-000007.png"}));
+
+    const auto decoded = labtest::DecodeGif(gif.string());
+    ASSERT_EQ(decoded.Frames.size(), 4u);
+    EXPECT_EQ(decoded.Delays[0], 3);
+    Reference ref("diffusion", 0, 1, 9);
+    int frame = 0;
+    for (int t = 0; t <= 7; ++t) {
+        if (t > 0)
+            ref.Tick();
+        if (t % 3 != 0 && t != 7)
+            continue;
+        const auto& bits = decoded.Frames[frame++];
+        EXPECT_TRUE(std::equal(bits.begin(), bits.end(), ref.surface->Bits())) << "GIF frame at tick " << t;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", t);
+        EXPECT_TRUE(SamePixels(QImage(QString::fromStdString((dir / name).string())), *ref.surface))
+            << name;
+    }
+}
+
+// ---------------------------------------------------------------- bench, plot
+
+TEST(LabBench, ARowPerModel)
+{
+    const Result r = Lab({"bench", "brownian", "crystal1", "diffusion", "--ticks", "3", "--repeat", "1", "--draw"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_NE(lines[0].find("step+draw"), std::string::npos);
+    const char* models[] = {"brownian", "crystal1", "diffusion"};
+    for (int i = 0; i < 3; ++i) {
+        std::istringstream row(lines[1 + i]);
+        std::string name;
+        double ticks = 0, step = 0, draw = 0;
+        row >> name >> ticks >> step >> draw;
+        EXPECT_EQ(name, models[i]);
+        EXPECT_EQ(ticks, 3);
+        EXPECT_GT(step, 0);
+        EXPECT_GT(draw, 0);
+    }
+    const Result all = Lab({"bench", "--ticks", "1", "--repeat", "1"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_EQ(Lines(all.out).size(), 6u) << all.out;
+}
+
+TEST(LabPlot, FromAFileAndFromStandardInput)
+{
+    const Result m = Lab({"measure", "brownian", "--ticks", "50", "--every", "10", "--temperature", "3"});
+    ASSERT_EQ(m.exitCode, 0);
+    const fs::path csv = TempDir() / "msd.csv";
+    std::ofstream(csv) << m.out;
+    const fs::path a = TempDir() / "a.png", b = TempDir() / "b.png";
+    const Result fromFile = Lab({"plot", "--in", csv.string(), "--columns", "msd,msd_random_walk",
+                                 "--out", a.string(), "--title", "MSD"});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.err, "");
+    const Result fromStdin = Lab({"plot", "--in", "-", "--columns", "msd,msd_random_walk", "--out",
+                                  b.string(), "--title", "MSD"},
+                                 m.out);
+    ASSERT_EQ(fromStdin.exitCode, 0) << fromStdin.err;
+    const QImage ia(QString::fromStdString(a.string())), ib(QString::fromStdString(b.string()));
+    EXPECT_EQ(ia.size(), QSize(1000, 600));
+    EXPECT_EQ(ia, ib);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "lab/LabOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zorbelin::lab;
+
+namespace {
+
+std::vector<std::string_view> Words(std::initializer_list<std::string_view> w) { return w; }
+
+TEST(LabOptions, RunDefaultsAreTheWindowsStartState)
+{
+    const auto args = Words({"crystal2"});
+    const RunSettings s = ParseRun(args, "run");
+    EXPECT_EQ(s.Model, ModelKind::Crystal2);
+    EXPECT_EQ(s.Temperature, 1);
+    EXPECT_EQ(s.Lattice, 2);
+    EXPECT_EQ(s.Ticks, 0u);
+    EXPECT_EQ(s.Seed, 0u);
+    EXPECT_EQ(s.Clock, ClockSetting::Step(0, 1));
+    EXPECT_EQ(s.Every, 0u);
+    EXPECT_TRUE(s.Changes.empty());
+}
+
+TEST(LabOptions, EveryRunOptionInBothSpellings)
+{
+    for (const auto& args :
+         {Words({"--temperature", "15", "crystal2", "--lattice", "5", "--ticks", "12", "--seed",
+                 "4294967295", "--clock", "step:18446744073709551615:7", "--every", "4"}),
+          Words({"crystal2", "--temperature=15", "--lattice=5", "--ticks=12", "--seed=4294967295",
+                 "--clock=step:18446744073709551615:7", "--every=4"})}) {
+        const RunSettings s = ParseRun(args, "run");
+        EXPECT_EQ(s.Temperature, 15);
+        EXPECT_EQ(s.Lattice, 5);
+        EXPECT_EQ(s.Ticks, 12u);
+        EXPECT_EQ(s.Seed, 4294967295u);
+        EXPECT_EQ(s.Clock, ClockSetting::Step(18446744073709551615u, 7));
+        EXPECT_EQ(s.Every, 4u);
+    }
+}
+
+TEST(LabOptions, ClockForms)
+{
+    EXPECT_EQ(ParseClock("real"), ClockSetting::Real());
+    EXPECT_EQ(ParseClock("step:0:0"), ClockSetting::Step(0, 0));
+    EXPECT_EQ(ParseClock("noise:18446744073709551615"), ClockSetting::Noise(18446744073709551615u));
+    for (const char* bad : {"", "step", "step:", "step:1", "step:1:", "step::1", "step:1:2:3",
+                            "step:-1:2", "step:1:18446744073709551616", "Real", "step: 1:2",
+                            "noise", "noise:", "noise:1:2", "noise:-1"})
+        EXPECT_THROW(ParseClock(bad), UsageError) << bad;
+}
+
+TEST(LabOptions, TemperatureChangesAreSortedByTick)
+{
+    const auto args = Words({"brownian", "--temperature-at", "50:3", "--temperature-at=7:10",
+                             "--temperature-at", "50:4"});
+    const RunSettings s = ParseRun(args, "measure");
+    const std::vector<TemperatureChange> expected{{7, 10}, {50, 3}, {50, 4}};
+    EXPECT_EQ(s.Changes, expected);
+}
+
+TEST(LabOptions, TemperatureRangeFollowsTheModel)
+{
+    struct Case {
+        const char* model;
+        const char* temperature;
+        bool ok;
+    };
+    for (const Case c : {Case{"brownian", "10", true}, {"brownian", "11", false},
+                         {"diffusion", "0", false}, {"crystal1", "15", true},
+                         {"crystal1", "16", false}, {"crystal2", "1", true}}) {
+        const auto args = Words({c.model, "--temperature", c.temperature});
+        if (c.ok)
+            EXPECT_NO_THROW(ParseRun(args, "run")) << c.model << " " << c.temperature;
+        else
+            EXPECT_THROW(ParseRun(args, "run"), UsageError) << c.model << " " << c.temperature;
+    }
+}
+
+TEST(LabOptions, ErrorMessagesNameTheArgumentAndWhatIsAllowed)
+{
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* named;
+        const char* allowed;
+    };
+    const Case cases[] = {
+        {{"brownian", "--temperature", "11"}, "--temperature 11", "1 to 10"},
+        {{"crystal1", "--temperature", "x"}, "--temperature x", "1 to 15"},
+        {{"crystal1", "--lattice", "3"}, "--lattice", "only crystal2"},
+        {{"crystal2", "--lattice", "6"}, "--lattice 6", "1 to 5"},
+        {{"brownian", "--seed", "4294967296"}, "--seed 4294967296", "0 to 4294967295"},
+        {{"brownian", "--ticks", "-1"}, "--ticks -1", "0 to 18446744073709551615"},
+        {{"brownian", "--clock", "step:1"}, "--clock step:1", "step:START:STRIDE"},
+        {{"brownian", "--every"}, "--every", "missing value"},
+        {{"gas"}, "gas", "brownian, diffusion, crystal1 or crystal2"},
+        {{}, "run", "missing MODEL"},
+        {{"brownian", "--speed", "2"}, "--speed", "unknown option"},
+        {{"brownian", "--temperature-at", "0:3"}, "--temperature-at 0:3", "TICK:T"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseRun(c.args, "run");
+            ADD_FAILURE() << "accepted: " << c.named;
+        } catch (const UsageError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+            EXPECT_NE(message.find(c.allowed), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(LabOptions, Render)
+{
+    const auto frames = Words({"crystal1", "--every", "5", "--out", "dir/", "--gif", "a.gif"});
+    const RenderSettings r = ParseRender(frames);
+    EXPECT_EQ(r.Out, "dir/");
+    EXPECT_EQ(r.Gif, "a.gif");
+    EXPECT_EQ(r.DelayCentiseconds, 5) << "the window's pace: 100 ticks per second";
+    EXPECT_EQ(ParseRender(Words({"crystal1", "--gif", "a.gif", "--every", "1"})).DelayCentiseconds, 2);
+    EXPECT_EQ(ParseRender(Words({"crystal1", "--gif", "a.gif", "--delay", "9"})).DelayCentiseconds, 9);
+    EXPECT_THROW(ParseRender(Words({"crystal1"})), UsageError) << "nothing to write";
+    EXPECT_THROW(ParseRender(Words({"crystal1", "--gif", "a.gif", "--delay", "0"})), UsageError);
+}
+
+TEST(LabOptions, BenchAndPlot)
+{
+    const BenchSettings all = ParseBench({});
+    EXPECT_EQ(all.Models.size(), 4u);
+    EXPECT_FALSE(all.Draw);
+    const BenchSettings some = ParseBench(Words({"crystal2", "brownian", "--draw", "--ticks", "3"}));
+    EXPECT_EQ(some.Models, (std::vector<ModelKind>{ModelKind::Crystal2, ModelKind::Brownian}));
+    EXPECT_TRUE(some.Draw);
+    EXPECT_EQ(some.Ticks, 3u);
+    EXPECT_THROW(ParseBench(Words({"--ticks", "0"})), UsageError);
+    EXPECT_THROW(ParseBench(Words({"--draw=1"})), UsageError);
+
+    const PlotSettings p =
+        ParsePlot(Words({"--in", "a.csv", "--in", "-", "--columns", "msd,msd_random_walk",
+                         "--out", "c.png", "--title", "MSD"}));
+    EXPECT_EQ(p.Inputs, (std::vector<std::string>{"a.csv", "-"}));
+    EXPECT_EQ(p.Columns, (std::vector<std::string>{"msd", "msd_random_walk"}));
+    EXPECT_EQ(p.Title, "MSD");
+    for (const auto& bad : {Words({"--columns", "a", "--out", "c.png"}),
+                            Words({"--in", "a.csv", "--out", "c.png"}),
+                            Words({"--in", "a.csv", "--columns", "a,,b", "--out", "c.png"}),
+                            Words({"--in", "-", "--in", "-", "--columns", "a", "--out", "c.png"}),
+                            Words({"--in", "a.csv", "--columns", "a"})})
+        EXPECT_THROW(ParsePlot(bad), UsageError);
+}
+
+TEST(LabOptions, HelpDescribesEveryOption)
+{
+    const std::string general = GeneralHelp();
+    const std::string run = CommandHelp("run");
+    for (const char* option : {"--temperature ", "--temperature-at", "--lattice", "--ticks",
+                               "--seed", "--clock", "--every"}) {
+        EXPECT_NE(run.find(option), std::string::npos) << option;
+        EXPECT_NE(general.find(option), std::string::npos) << option;
+    }
+    for (const char* option : {"--out", "--gif", "--delay", "--draw", "--repeat", "--in",
+                               "--columns", "--title", "--runs"})
+        EXPECT_NE(general.find(option), std::string::npos) << option;
+    for (const char* column : {"msd_x", "msd_random_walk", "red_right", "blue_left",
+                               "mixed_fraction", "entropy_max", "kinetic", "gyration_radius",
+                               "nearest_neighbour", "at_wall"})
+        EXPECT_NE(CommandHelp("measure").find(column), std::string::npos) << column;
+    EXPECT_TRUE(CommandHelp("fly").empty());
+}
+
+} // namespace
