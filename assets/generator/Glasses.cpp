@@ -269,9 +269,9 @@ QImage PaintGlasses()
                 // The water column acts as a lens: darker towards its sides.
                 const double lens = 1.0 - 0.28 * std::pow(std::abs(u), 5) + 0.04 * s;
                 base = {base.r * lens, base.g * lens, base.b * lens};
-                double path = 0.35 + 0.65 * s; // light's path through the water
-                double streak = dye.Sample(px, py) * streakScale * streakGain[i];
-                double density = (evenShare[i] * evenLevel + (1 - evenShare[i]) * 0.0) * path +
+                const double path = 0.35 + 0.65 * s; // light's path through the water
+                const double streak = dye.Sample(px, py) * streakScale * streakGain[i];
+                double density = evenShare[i] * evenLevel * path +
                                  streak * (0.6 + 0.4 * s);
                 if (py < surfaceFront) {
                     // The surface seen from above: brighter, the dye seen through it.

@@ -588,9 +588,9 @@ QImage PaintMicroscope()
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kWidth; ++x) {
             double v = qRed(line[x]) / 255.0;
-            v = v * v * (3 - 2 * v) * 0.35 + v * 0.65;      // a little more contrast
+            v = v * v * (3 - 2 * v) * 0.5 + v * 0.5;        // a little more contrast
             v *= 0.93 + 0.1 * Fbm(x / 110.0, y / 110.0, 3, 77); // uneven development
-            v = 0.07 + 0.86 * v;                                 // paper white, print black
+            v = 0.05 + 0.90 * v;                                 // paper white, print black
             line[x] = qRgb(ClampByte(v * 255), ClampByte(v * 255), ClampByte(v * 255));
         }
     }
