@@ -10,11 +10,18 @@
 #include "walk/Unit3.h"
 #include "walk/Unit5.h"
 
+#include <QApplication>
+#include <QIcon>
+
 namespace zorbelin::app {
 
 void CreateForms(toolkit::TApplication& application)
 {
     application.Title = QStringLiteral("Zorbelin");
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/pictures/icons/zorbelin-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     application.CreateForm(Form3);

@@ -15,7 +15,7 @@ const zorbelin::intro::IntroContent kContent{
     "Model vzniku krystalu",
     {
         {8, 64, "Obrázek ukazuje, jak se mezimolekulová síla mění se vzdáleností. Částice, které se k sobě přiblíží na menší"},
-        {8, 96, "vzdálenost, než je vzdálenost zvaná mřížková konstanta"},
+        {8, 96, "vzdálenost, než je takzvaná mřížková konstanta"},
         {400, 96, "a", Red, true, kMicrosoftSansSerif},
         {416, 96, ", se"},
         {8, 120, "navzájem odpuzují; když se vzdálí víc, jsou přitahovány zpět."},

@@ -25,7 +25,7 @@ void JustifyLinePieces(const std::vector<TStaticText*>& pieces)
 {
     // A piece followed by another on its line is spread over the words so that
     // the two read as one line, with one blank between them.
-    constexpr int kMaxExtraPerBlank = 8;
+    constexpr int kMaxExtraPerBlank = 6;
     for (TStaticText* piece : pieces) {
         int nextLeft = -1;
         for (TStaticText* other : pieces)
