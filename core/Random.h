@@ -39,6 +39,25 @@ private:
     std::uint64_t stride_;
 };
 
+// Readings from SplitMix64: every bit looks random and the sequence repeats
+// for the same seed; stands in for a real clock's jitter in repeatable runs.
+class NoiseCounter final : public CounterSource {
+public:
+    explicit NoiseCounter(std::uint64_t seed) : state_(seed) {}
+    std::optional<std::uint64_t> ReadHighResolution() override { return Next(); }
+    std::uint64_t MillisecondsSinceStart() override { return Next(); }
+
+private:
+    std::uint64_t Next()
+    {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t state_;
+};
+
 class Generator {
 public:
     explicit Generator(CounterSource& counter) : counter_(&counter) {}

@@ -4,32 +4,13 @@ namespace zorbelin::lab {
 
 namespace {
 
-// Readings from SplitMix64: every bit of every reading looks random, and the
-// sequence repeats for the same seed.
-class NoiseCounter final : public core::CounterSource {
-public:
-    explicit NoiseCounter(std::uint64_t seed) : state_(seed) {}
-    std::optional<std::uint64_t> ReadHighResolution() override { return Next(); }
-    std::uint64_t MillisecondsSinceStart() override { return Next(); }
-
-private:
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t state_;
-};
-
 std::unique_ptr<core::CounterSource> MakeCounter(const ClockSetting& clock)
 {
     switch (clock.Source) {
     case ClockSetting::Kind::Real:
         return std::make_unique<core::SystemCounter>();
     case ClockSetting::Kind::Noise:
-        return std::make_unique<NoiseCounter>(clock.Seed);
+        return std::make_unique<core::NoiseCounter>(clock.Seed);
     case ClockSetting::Kind::Step:
         break;
     }
