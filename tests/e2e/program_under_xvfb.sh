@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The real program in a real X server: the main menu appears at (101, 73) with
+# its 857 x 604 client area and the caption "Zorbelin"; a click on "Konec"
+# ends it with exit code 0. (The close box needs a window manager; the window
+# tests send its close request directly.)
+set -euo pipefail
+program=$1
+export QT_QPA_PLATFORM=xcb
+for n in $(seq 70 99); do [ -e /tmp/.X11-unix/X$n ] || { display=:$n; break; }; done
+Xvfb "$display" -screen 0 1100x760x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+start() {
+    "$program" >/dev/null 2>&1 &
+    app=$!
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Zorbelin$' 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && return 0
+        sleep 0.1
+    done
+    echo "no window appeared"; exit 1
+}
+finish() { # waits for the program to end; fails on a non-zero exit or a hang
+    for _ in $(seq 100); do
+        if ! kill -0 "$app" 2>/dev/null; then
+            wait "$app"; code=$?
+            [ "$code" -eq 0 ] || { echo "exit code $code"; exit 1; }
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill "$app"; echo "the program did not end"; exit 1
+}
+
+start
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$X" -eq 101 ] && [ "$Y" -eq 73 ] || { echo "main menu at $X,$Y"; exit 1; }
+[ "$WIDTH" -eq 857 ] && [ "$HEIGHT" -eq 604 ] || { echo "client area ${WIDTH}x$HEIGHT"; exit 1; }
+xdotool mousemove $((101 + 24 + 37)) $((73 + 568 + 12)) click 1   # "Konec"
+finish
+
+echo "ok"
