@@ -20,7 +20,7 @@ shot() { import -window root -crop 857x604+101+73 +repage "$out/$1"; }
 shot screenshot-menu.png
 road() { # menu button y, intro name, simulation name, start x, menu x, row y, run seconds
     click 72 "$1"; shot "$2"
-    click 85 484; shot "${3%.png}-stopped.png"
+    click 85 484
     click "$4" "$6" "$7"; shot "$3"
     click "$4" "$6"; click "$5" "$6"
 }
@@ -28,4 +28,3 @@ road 452 screenshot-intro-brownian.png screenshot-brownian.png 205 300 556 4
 road 484 screenshot-intro-diffusion.png screenshot-diffusion.png 205 300 556 6
 road 516 screenshot-intro-crystal1.png screenshot-crystal1.png 197 285 580 10
 road 548 screenshot-intro-crystal2.png screenshot-crystal2.png 157 237 580 12
-rm -f "$out"/*-stopped.png
