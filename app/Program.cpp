@@ -18,6 +18,7 @@ namespace zorbelin::app {
 void CreateForms(toolkit::TApplication& application)
 {
     application.Title = QStringLiteral("Zorbelin");
+    QApplication::setDesktopFileName(QStringLiteral("io.github.zorbelin.Zorbelin"));
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/pictures/icons/zorbelin-%1.png").arg(size), QSize(size, size));
