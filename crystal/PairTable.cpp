@@ -22,7 +22,8 @@ void PairTable::Allocate(std::int32_t width, std::int32_t height)
         Release();
         return;
     }
-    if (static_cast<std::uint32_t>(width) == width_ && static_cast<std::uint32_t>(height) == height_)
+    if (static_cast<std::uint32_t>(width) == width_ &&
+        static_cast<std::uint32_t>(height) == height_)
         return;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // Value-initialised: zeroed, so every page is written now rather than at
