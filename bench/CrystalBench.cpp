@@ -174,18 +174,21 @@ void Crystal2Steady(benchmark::State& st, Method m, int temperature)
 }
 
 // A change of setting, then ten ticks; the setting alternates between two
-// values at every iteration, as when the user moves a scroll bar.
+// values at every iteration, as when the user moves a scroll bar: the
+// temperature between t and t + 1 (t - 1 at 15), the lattice setting between
+// 2 and 3 at temperature t.
 enum class Change { Temperature, Lattice };
 
-void Crystal2AfterChange(benchmark::State& st, Method m, Change change)
+void Crystal2AfterChange(benchmark::State& st, Method m, Change change, int temperature)
 {
-    Running run(kCrystal2, 3, 2, kWarmTicks);
+    Running run(kCrystal2, temperature, 2, kWarmTicks);
     NullCanvas null;
+    const int other = temperature < 15 ? temperature + 1 : temperature - 1;
     bool flip = false;
     for (auto _ : st) {
         flip = !flip;
         if (change == Change::Temperature)
-            ApplyTemperature(run.State, flip ? 4 : 3);
+            ApplyTemperature(run.State, flip ? other : temperature);
         else
             ApplyLatticeSetting(run.State, flip ? 3 : 2);
         for (int k = 0; k < kTicksAfterChange; ++k)
@@ -230,6 +233,8 @@ void WalkTickDrawn(benchmark::State& st, const walk::WalkParams& params, int tem
 
 // ---- the cost of the tables --------------------------------------------------
 
+// Prepare of a new stepper; the first in the process finds no memory that
+// was freed before and faults every page in.
 void Crystal2Prepare(benchmark::State& st)
 {
     std::size_t bytes = 0;
@@ -267,20 +272,22 @@ public:
         for (const Run& r : runs)
             if (!r.error_occurred && r.iterations > 0)
                 seconds_[r.benchmark_name()] =
-                    r.real_accumulated_time / static_cast<double>(r.iterations);
+                    r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
 
     void Print() const
     {
-        std::printf("\nRatios (literal time / stepper time):\n");
+        std::printf("\nRatios (literal CPU time / stepper CPU time):\n");
         for (const char* scenario :
              {"Crystal2Steady/%s/T1", "Crystal2Steady/%s/T3", "Crystal2Steady/%s/T15",
-              "Crystal2AfterTemperatureChange/%s", "Crystal2AfterLatticeChange/%s",
+              "Crystal2AfterTemperatureChange/%s/T1", "Crystal2AfterTemperatureChange/%s/T3",
+              "Crystal2AfterTemperatureChange/%s/T15", "Crystal2AfterLatticeChange/%s/T1",
+              "Crystal2AfterLatticeChange/%s/T3", "Crystal2AfterLatticeChange/%s/T15",
               "Crystal1/%s"}) {
             const double fast = Seconds(scenario, "Stepper");
             const double fpu = Seconds(scenario, "LiteralFpu");
             const double libc = Seconds(scenario, "LiteralLibc");
-            std::printf("  %-40s", Format(scenario, "*").c_str());
+            std::printf("  %-44s", Format(scenario, "*").c_str());
             if (fast > 0 && fpu > 0)
                 std::printf("  FPU %6.2fx", fpu / fast);
             if (fast > 0 && libc > 0)
@@ -296,9 +303,13 @@ private:
         std::snprintf(name, sizeof name, pattern, method);
         return name;
     }
+    // The median of repeated runs where there is one.
     double Seconds(const char* pattern, const char* method) const
     {
-        const auto it = seconds_.find(Format(pattern, method));
+        const std::string name = Format(pattern, method);
+        auto it = seconds_.find(name + "_median");
+        if (it == seconds_.end())
+            it = seconds_.find(name);
         return it == seconds_.end() ? 0.0 : it->second;
     }
     std::map<std::string, double> seconds_;
@@ -307,18 +318,25 @@ private:
 void Register()
 {
     using benchmark::RegisterBenchmark;
+    RegisterBenchmark("Crystal2Prepare/FirstInTheProcess", Crystal2Prepare)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(1);
     for (Method m : {Method::LiteralFpu, Method::LiteralLibc, Method::Stepper}) {
         for (int t : {1, 3, 15})
             RegisterBenchmark(("Crystal2Steady/" + std::string(Name(m)) + "/T" + std::to_string(t))
                                   .c_str(),
                               Crystal2Steady, m, t)
                 ->Unit(benchmark::kMicrosecond);
-        RegisterBenchmark(("Crystal2AfterTemperatureChange/" + std::string(Name(m))).c_str(),
-                          Crystal2AfterChange, m, Change::Temperature)
-            ->Unit(benchmark::kMicrosecond);
-        RegisterBenchmark(("Crystal2AfterLatticeChange/" + std::string(Name(m))).c_str(),
-                          Crystal2AfterChange, m, Change::Lattice)
-            ->Unit(benchmark::kMicrosecond);
+        for (int t : {1, 3, 15}) {
+            const std::string suffix = std::string(Name(m)) + "/T" + std::to_string(t);
+            RegisterBenchmark(("Crystal2AfterTemperatureChange/" + suffix).c_str(),
+                              Crystal2AfterChange, m, Change::Temperature, t)
+                ->Unit(benchmark::kMicrosecond);
+            RegisterBenchmark(("Crystal2AfterLatticeChange/" + suffix).c_str(),
+                              Crystal2AfterChange, m, Change::Lattice, t)
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
     for (Method m : {Method::LiteralFpu, Method::Stepper})
         RegisterBenchmark(("Crystal1/" + std::string(Name(m))).c_str(), Crystal1, m)
@@ -333,7 +351,7 @@ void Register()
         ->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("DiffusionTickDrawn/T15", WalkTickDrawn, walk::kDiffusion, 15)
         ->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("Crystal2Prepare", Crystal2Prepare)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Crystal2Prepare/Again", Crystal2Prepare)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Crystal2FirstTickCold/Stepper", Crystal2FirstTickCold)
         ->Unit(benchmark::kMicrosecond);
 }

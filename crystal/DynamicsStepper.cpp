@@ -9,8 +9,6 @@ namespace zorbelin::crystal {
 namespace {
 // Below this many particles a table costs more than it saves.
 constexpr int kTableMinParticles = 32;
-// 64 bytes an offset: at most 64 MiB of table.
-constexpr std::int64_t kTableMaxSide = 1024;
 } // namespace
 
 DynamicsStepper::DynamicsStepper(const CrystalParams& params) : params_(&params) {}
@@ -24,9 +22,10 @@ void DynamicsStepper::Prepare(std::int64_t fieldWidth, std::int64_t fieldHeight)
         return;
     }
     // Positions lie in 1..W and 1..H, so |dx| < W and |dy| < H. A larger field
-    // gets a table for the nearer offsets only.
-    const std::int64_t w = std::min(fieldWidth - params_->ParticleSize, kTableMaxSide);
-    const std::int64_t h = std::min(fieldHeight - params_->ParticleSize, kTableMaxSide);
+    // than the table's largest gets a table for the nearer offsets only.
+    constexpr std::int64_t kMaxSide = PairTable::kMaxSide;
+    const std::int64_t w = std::min(fieldWidth - params_->ParticleSize, kMaxSide);
+    const std::int64_t h = std::min(fieldHeight - params_->ParticleSize, kMaxSide);
     if (w < 1 || h < 1) {
         table_.Release();
         return;

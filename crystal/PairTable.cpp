@@ -1,5 +1,7 @@
 #include "PairTable.h"
 
+#include <algorithm>
+
 namespace zorbelin::crystal {
 
 namespace {
@@ -22,6 +24,8 @@ void PairTable::Allocate(std::int32_t width, std::int32_t height)
         Release();
         return;
     }
+    width = std::min(width, kMaxSide);
+    height = std::min(height, kMaxSide);
     if (static_cast<std::uint32_t>(width) == width_ &&
         static_cast<std::uint32_t>(height) == height_)
         return;

@@ -13,7 +13,7 @@
 // dx = 0 column X keeps its sign, and on the dy = 0 row Y stays +0; the rule
 // covers both: there dx < 0, or dy < 0, never holds.) This rests on arctan,
 // sin and cos of the FPU being exactly odd, odd and even on these arguments;
-// the model tests check it for every offset of the field.
+// the model tests check it for every offset up to kMaxSide.
 #pragma once
 
 #include "Dynamics.h"
@@ -54,9 +54,13 @@ inline void Pack(Packed80& p, Extended v)
 
 class PairTable {
 public:
-    // Room for every offset with |dx| < width and |dy| < height; its memory is
-    // touched here, so that lookups never allocate nor fault a page in. The
-    // entries are kept when the size is the same as before.
+    // The largest table: 64 MiB, and the offsets whose symmetry is checked.
+    static constexpr std::int32_t kMaxSide = 1024;
+
+    // Room for every offset with |dx| < width and |dy| < height, each at most
+    // kMaxSide; its memory is touched here, so that lookups never allocate
+    // nor fault a page in. The entries are kept when the size is the same as
+    // before.
     void Allocate(std::int32_t width, std::int32_t height);
     void Release();
     bool Empty() const { return width_ == 0; }

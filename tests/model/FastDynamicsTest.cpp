@@ -420,6 +420,27 @@ TEST(FastDynamics, CrystalOneNeedsNoTable)
     EXPECT_EQ(stepper.TableBytes(), 0u);
 }
 
+// The symmetries the table's sign rule rests on, for every offset a table
+// can hold: arctan(dx / dy) changes sign with either of dx and dy (the
+// quotient 0 / dy included, whose zero takes the sign of dy), sine is odd and
+// cosine even on the resulting angles.
+TEST(PairTable, ArcTangentSineAndCosineAreExactlySymmetricOnEveryOffset)
+{
+    long mismatches = 0;
+    for (std::int32_t b = 1; b < PairTable::kMaxSide; ++b)
+        for (std::int32_t a = 0; a < PairTable::kMaxSide; ++a) {
+            const Extended angle = ArcTanQuotient(a, b);
+            const bool ok = SameBits(ArcTanQuotient(-a, b), a == 0 ? angle : -angle) &&
+                            SameBits(ArcTanQuotient(a, -b), -angle) &&
+                            SameBits(ArcTanQuotient(-a, -b), a == 0 ? -angle : angle) &&
+                            SameBits(Sin(-angle), -Sin(angle)) &&
+                            SameBits(Cos(-angle), Cos(angle));
+            if (!ok && ++mismatches <= 5)
+                ADD_FAILURE() << "offset (" << a << ", " << b << ")";
+        }
+    EXPECT_EQ(mismatches, 0);
+}
+
 // Every offset of the crystal-2 field, in all four quadrants, against
 // EvaluatePair: the proof that the first-quadrant entries with their sign
 // rule reproduce the FPU's arctangent, sine and cosine bit for bit. Terms
