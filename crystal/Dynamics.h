@@ -28,10 +28,51 @@ struct PairForce {
     Extended Y;
 };
 
-// The force partner j exerts on particle i at offset (dx, dy) = pos[i] - pos[j].
+// The pieces of a pair force. EvaluatePair is made of them, and the pair
+// table fills its entries with them, so both run one and the same arithmetic.
+
+// r from the squared integer distance dx*dx + dy*dy.
+inline Extended PairDistance(std::int32_t squaredDistance)
+{
+    return core::Sqrt(static_cast<Extended>(squaredDistance));
+}
+
+// P - A at distance r > 0: repulsion minus attraction.
+inline Extended PairStrength(const PairTerms& t, Extended r)
+{
+    const Extended repulsive = t.ForceLatticeLattice / ((r * r) * t.HalfStepOver5);
+    const Extended attractive = t.ForceLattice / (t.HalfStepOver5 * r);
+    return repulsive - attractive;
+}
+
+struct PairDirection {
+    Extended Sin;
+    Extended Cos;
+};
+
+// sin and cos of arctan(dx / dy), for a partner on another row (dy != 0).
+inline PairDirection DirectionOf(std::int32_t dx, std::int32_t dy)
+{
+    const Extended angle = core::ArcTanQuotient(dx, dy);
+    return {core::Sin(angle), core::Cos(angle)};
+}
+
+// A partner on another row: strength g signed by dy, split along the angle.
+inline PairForce AlongDirection(const PairDirection& d, Extended g, std::int32_t dy)
+{
+    const Extended f = g * static_cast<Extended>(core::SignOf(dy));
+    return {d.Sin * f, d.Cos * f};
+}
+
 // A partner on the same row acts along the row, as the general formula does
-// in the limit dy -> 0; the particle itself and a coincident partner exert
-// nothing.
+// in the limit dy -> 0.
+inline PairForce AlongRow(Extended g, std::int32_t dx)
+{
+    return {static_cast<Extended>(core::SignOf(dx)) * g, 0.0L};
+}
+
+// The force partner j exerts on particle i at offset (dx, dy) = pos[i] - pos[j].
+// The particle itself and a coincident partner exert nothing.
 inline PairForce EvaluatePair(const PairTerms& t, std::int32_t dx, std::int32_t dy, bool self)
 {
     if (self)
@@ -39,15 +80,10 @@ inline PairForce EvaluatePair(const PairTerms& t, std::int32_t dx, std::int32_t 
     const std::int32_t rr = dx * dx + dy * dy;
     if (rr == 0)
         return {0.0L, 0.0L};
-    const Extended r = core::Sqrt(static_cast<Extended>(rr));
-    const Extended repulsive = t.ForceLatticeLattice / ((r * r) * t.HalfStepOver5);
-    const Extended attractive = t.ForceLattice / (t.HalfStepOver5 * r);
+    const Extended g = PairStrength(t, PairDistance(rr));
     if (dy == 0)
-        return {static_cast<Extended>(core::SignOf(dx)) * (repulsive - attractive), 0.0L};
-    const Extended s = static_cast<Extended>(core::SignOf(dy));
-    const Extended angle = core::ArcTanQuotient(dx, dy);
-    const Extended f = (repulsive - attractive) * s;
-    return {core::Sin(angle) * f, core::Cos(angle) * f};
+        return AlongRow(g, dx);
+    return AlongDirection(DirectionOf(dx, dy), g, dy);
 }
 
 // Everything after the pair forces are accumulated onto AccX[i], AccY[i]:

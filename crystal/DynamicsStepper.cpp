@@ -1,16 +1,108 @@
 #include "DynamicsStepper.h"
 
+#include "Dynamics.h"
+
+#include <algorithm>
+
 namespace zorbelin::crystal {
+
+namespace {
+// Below this many particles a table costs more than it saves.
+constexpr int kTableMinParticles = 32;
+} // namespace
 
 DynamicsStepper::DynamicsStepper(const CrystalParams& params) : params_(&params) {}
 
 DynamicsStepper::~DynamicsStepper() = default;
 
-void DynamicsStepper::Prepare(std::int64_t, std::int64_t) {}
+void DynamicsStepper::Prepare(std::int64_t fieldWidth, std::int64_t fieldHeight)
+{
+    if (params_->ParticleCount < kTableMinParticles) {
+        table_.Release();
+        return;
+    }
+    // Positions lie in 1..W and 1..H, so |dx| < W and |dy| < H. A larger field
+    // than the table's largest gets a table for the nearer offsets only.
+    constexpr std::int64_t kMaxSide = PairTable::kMaxSide;
+    const std::int64_t w = std::min(fieldWidth - params_->ParticleSize, kMaxSide);
+    const std::int64_t h = std::min(fieldHeight - params_->ParticleSize, kMaxSide);
+    if (w < 1 || h < 1) {
+        table_.Release();
+        return;
+    }
+    table_.Allocate(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
+}
+
+bool DynamicsStepper::UsesTable(const CrystalState& state) const
+{
+    // With HalfStep >= 1 no pair evaluation can raise an arithmetic error, so
+    // a value taken from the table hides none.
+    return !table_.Empty() && state.Count() >= kTableMinParticles &&
+           state.Settings.HalfStep >= 1;
+}
+
+// The literal pair pass and accumulation, fused: the same values are added in
+// the same order. PairForceX/Y are working values that every particle
+// rewrites, so only the last particle's need to be stored. Partners go in
+// blocks: first every slot of the block is found and its line asked for, then
+// the forces are read, so that the lines arrive together rather than one by
+// one.
+template <bool KeepPairForces>
+void DynamicsStepper::MoveParticle(CrystalState& state, int i)
+{
+    constexpr int kBlock = 64;
+    const int n = state.Count();
+    const std::int32_t* posX = state.PosX.data();
+    const std::int32_t* posY = state.PosY.data();
+    const std::int32_t xi = posX[i];
+    const std::int32_t yi = posY[i];
+    Extended accX = state.AccX[i];
+    Extended accY = state.AccY[i];
+    std::uint32_t slots[kBlock];
+    for (int first = 0; first < n; first += kBlock) {
+        const int last = std::min(n, first + kBlock);
+        for (int j = first; j < last; ++j) {
+            const std::uint32_t slot = table_.SlotOf(xi - posX[j], yi - posY[j]);
+            slots[j - first] = slot;
+            if (slot != PairTable::kNoSlot)
+                table_.Prefetch(slot);
+        }
+        for (int j = first; j < last; ++j) {
+            const std::int32_t dx = xi - posX[j];
+            const std::int32_t dy = yi - posY[j];
+            const std::uint32_t slot = slots[j - first];
+            // i == j gives the offset (0, 0), whose entry is +0, +0; a partner
+            // beyond the table is never the particle itself.
+            const PairForce f = slot != PairTable::kNoSlot ? table_.At(slot, dx, dy)
+                                                           : table_.Evaluate(dx, dy);
+            if constexpr (KeepPairForces) {
+                state.PairForceX[j] = f.X;
+                state.PairForceY[j] = f.Y;
+            }
+            accX = accX + f.X;
+            accY = accY + f.Y;
+        }
+    }
+    state.AccX[i] = accX;
+    state.AccY[i] = accY;
+    FinishParticle(state, i);
+}
 
 void DynamicsStepper::Step(CrystalState& state, core::Canvas& canvas)
 {
-    DynamicsStepLiteral(state, canvas);
+    if (!UsesTable(state)) {
+        DynamicsStepLiteral(state, canvas);
+        return;
+    }
+    table_.Select(PairTerms::For(state));
+    EraseParticles(state, canvas);
+    core::ClearArithmeticFlags();
+    const int n = state.Count();
+    for (int i = 0; i + 1 < n; ++i)
+        MoveParticle<false>(state, i);
+    MoveParticle<true>(state, n - 1);
+    core::CheckArithmetic();
+    DrawParticles(state, canvas);
 }
 
 void Tick(CrystalState& state, DynamicsStepper& stepper, core::Generator& generator,

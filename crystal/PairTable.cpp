@@ -1,0 +1,96 @@
+#include "PairTable.h"
+
+#include <algorithm>
+
+namespace zorbelin::crystal {
+
+namespace {
+bool SameBits(Extended a, Extended b)
+{
+    // The 10 significant bytes; the rest of a long double is padding.
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+bool SameTerms(const PairTerms& a, const PairTerms& b)
+{
+    return SameBits(a.ForceLatticeLattice, b.ForceLatticeLattice) &&
+           SameBits(a.ForceLattice, b.ForceLattice) && SameBits(a.HalfStepOver5, b.HalfStepOver5);
+}
+} // namespace
+
+void PairTable::Allocate(std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || height <= 0) {
+        Release();
+        return;
+    }
+    width = std::min(width, kMaxSide);
+    height = std::min(height, kMaxSide);
+    if (static_cast<std::uint32_t>(width) == width_ &&
+        static_cast<std::uint32_t>(height) == height_)
+        return;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Value-initialised: zeroed, so every page is written now rather than at
+    // the first lookup.
+    std::vector<Entry>(count).swap(entries_);
+    width_ = static_cast<std::uint32_t>(width);
+    height_ = static_cast<std::uint32_t>(height);
+}
+
+void PairTable::Release()
+{
+    std::vector<Entry>().swap(entries_);
+    width_ = height_ = 0;
+}
+
+std::size_t PairTable::MemoryBytes() const
+{
+    return entries_.capacity() * sizeof(Entry);
+}
+
+void PairTable::Select(const PairTerms& terms)
+{
+    if (selected_ && SameTerms(terms, terms_))
+        return;
+    terms_ = terms;
+    selected_ = true;
+    if (++epoch_ == 0) {
+        // After 2^32 - 1 changes the stamps would come round again.
+        for (Entry& e : entries_)
+            e.Epoch = 0;
+        epoch_ = 1;
+    }
+}
+
+void PairTable::Fill(Entry& e, std::int32_t signedDx, std::int32_t signedDy)
+{
+    // The entry holds the offset's first-quadrant twin; both magnitudes are
+    // below the table's size, far inside 32 bits.
+    const auto dx = static_cast<std::int32_t>(Magnitude(signedDx));
+    const auto dy = static_cast<std::int32_t>(Magnitude(signedDy));
+    const std::int32_t rr = dx * dx + dy * dy;
+    if (!e.Known) {
+        if (rr != 0) {
+            Pack(e.R, PairDistance(rr));
+            if (dy != 0) {
+                const PairDirection d = DirectionOf(dx, dy);
+                Pack(e.Sin, d.Sin);
+                Pack(e.Cos, d.Cos);
+            }
+        }
+        e.Known = true;
+        ++geometryFills_;
+    }
+    PairForce f{0.0L, 0.0L};
+    if (rr != 0) {
+        const Extended g = PairStrength(terms_, Unpack(e.R));
+        f = dy == 0 ? AlongRow(g, dx)
+                    : AlongDirection(PairDirection{Unpack(e.Sin), Unpack(e.Cos)}, g, dy);
+    }
+    Pack(e.X, f.X);
+    Pack(e.Y, f.Y);
+    e.Epoch = epoch_;
+    ++forceFills_;
+}
+
+} // namespace zorbelin::crystal
