@@ -41,6 +41,42 @@ void PixelSurface::Span(int y, int from, int to, std::uint32_t color)
         row[x] = color;
 }
 
+const PixelSurface::Shape& PixelSurface::ShapeOf(int w, int h)
+{
+    for (const Shape& shape : shapes_)
+        if (shape.Width == w && shape.Height == h)
+            return shape;
+    // Pixel (x, y) belongs to the ellipse when its centre lies inside the one
+    // inscribed in the w x h rectangle. In doubled coordinates relative to the
+    // centre, u = 2x + 1 - w and v = 2y + 1 - h, that is
+    // u^2 h^2 + v^2 w^2 <= w^2 h^2. Each row is one span.
+    const std::int64_t ww = std::int64_t{w} * w;
+    const std::int64_t hh = std::int64_t{h} * h;
+    const int parityU = (1 - w) & 1;
+    std::vector<Row> spans(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const int v = 2 * y + 1 - h;
+        const int u = HalfWidth((ww * (hh - std::int64_t{v} * v)) / hh, parityU);
+        spans[y] = u < 0 ? Row{1, 0, 1, 0} : Row{(w - 1 - u) / 2, (w - 1 + u) / 2, 0, 0};
+    }
+    // Outline: pixels of a span with a 4-neighbour outside the ellipse.
+    for (int y = 0; y < h; ++y) {
+        Row& row = spans[y];
+        const Row above = y > 0 ? spans[y - 1] : Row{1, 0, 0, 0};
+        const Row below = y + 1 < h ? spans[y + 1] : Row{1, 0, 0, 0};
+        if (above.Left > above.Right || below.Left > below.Right) {
+            row.InnerLeft = 1, row.InnerRight = 0;
+            continue;
+        }
+        row.InnerLeft = std::max({row.Left + 1, above.Left, below.Left});
+        row.InnerRight = std::min({row.Right - 1, above.Right, below.Right});
+    }
+    if (shapes_.size() >= 4)
+        shapes_.erase(shapes_.begin());
+    shapes_.push_back(Shape{w, h, std::move(spans)});
+    return shapes_.back();
+}
+
 void PixelSurface::Ellipse(int x1, int y1, int x2, int y2)
 {
     if (x2 < x1)
@@ -51,48 +87,18 @@ void PixelSurface::Ellipse(int x1, int y1, int x2, int y2)
     const int h = y2 - y1;
     if (w <= 0 || h <= 0)
         return;
-    // Pixel (x, y) belongs to the ellipse when its centre lies inside the one
-    // inscribed in [x1, x2) x [y1, y2). In doubled coordinates relative to the
-    // centre, u = 2x + 1 - (2 x1 + w) and v likewise, that is
-    // u^2 h^2 + v^2 w^2 <= w^2 h^2. Each row is one span [left, right].
-    const std::int64_t ww = std::int64_t{w} * w;
-    const std::int64_t hh = std::int64_t{h} * h;
-    const int parityU = (1 - w) & 1;
-    auto spanOf = [&](int row, int& left, int& right) {
-        const int v = 2 * row + 1 - (2 * y1 + h);
-        const std::int64_t bound = (ww * (hh - std::int64_t{v} * v)) / hh;
-        const int u = HalfWidth(bound, parityU);
-        if (u < 0) {
-            left = 1;
-            right = 0;
-            return;
+    const Shape& shape = ShapeOf(w, h);
+    for (int y = 0; y < h; ++y) {
+        const Row& row = shape.Rows[y];
+        if (row.Left > row.Right)
+            continue;
+        if (row.InnerLeft > row.InnerRight) {
+            Span(y1 + y, x1 + row.Left, x1 + row.Right, pen_);
+            continue;
         }
-        // x = (u + 2 x1 + w - 1) / 2
-        left = (-u + 2 * x1 + w - 1) / 2;
-        right = (u + 2 * x1 + w - 1) / 2;
-    };
-    int prevL, prevR, curL, curR, nextL, nextR;
-    prevL = 1, prevR = 0;
-    spanOf(y1, curL, curR);
-    for (int y = y1; y < y2; ++y) {
-        if (y + 1 < y2)
-            spanOf(y + 1, nextL, nextR);
-        else
-            nextL = 1, nextR = 0;
-        if (curL <= curR) {
-            // Outline: pixels of this span with a 4-neighbour outside the ellipse.
-            const int innerL = std::max({curL + 1, prevL, nextL});
-            const int innerR = std::min({curR - 1, prevR, nextR});
-            if (prevL > prevR || nextL > nextR || innerL > innerR) {
-                Span(y, curL, curR, pen_);
-            } else {
-                Span(y, curL, innerL - 1, pen_);
-                Span(y, innerL, innerR, brush_);
-                Span(y, innerR + 1, curR, pen_);
-            }
-        }
-        prevL = curL, prevR = curR;
-        curL = nextL, curR = nextR;
+        Span(y1 + y, x1 + row.Left, x1 + row.InnerLeft - 1, pen_);
+        Span(y1 + y, x1 + row.InnerLeft, x1 + row.InnerRight, brush_);
+        Span(y1 + y, x1 + row.InnerRight + 1, x1 + row.Right, pen_);
     }
 }
 

@@ -35,6 +35,18 @@ private:
     }
     void Span(int y, int from, int to, std::uint32_t color);
 
+    // An ellipse of one size, row by row, relative to its rectangle's
+    // top-left corner: outline from Left to Right, brush from InnerLeft to
+    // InnerRight (empty when InnerLeft > InnerRight).
+    struct Row {
+        int Left, Right, InnerLeft, InnerRight;
+    };
+    struct Shape {
+        int Width = -1, Height = -1;
+        std::vector<Row> Rows;
+    };
+    const Shape& ShapeOf(int w, int h);
+
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;
@@ -44,6 +56,8 @@ private:
     int penX_ = 0;
     int penY_ = 0;
     int dashPhase_ = 0;
+    // Particles of a window share one size: keep the last few shapes.
+    std::vector<Shape> shapes_;
 };
 
 } // namespace zorbelin::core

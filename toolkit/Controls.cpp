@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QRegion>
+
+#include <algorithm>
 
 namespace zorbelin::toolkit {
 
@@ -128,37 +131,90 @@ TScrollBar::TScrollBar(QWidget* parent, QRect bounds, int min, int max, int posi
     });
 }
 
+// Forwards drawing to the surface and remembers which tiles of it changed, so
+// that only those are repainted, once, after the running handler returns.
 class TImage::SurfaceCanvas final : public core::Canvas {
 public:
-    SurfaceCanvas(TImage& owner, core::PixelSurface& surface) : owner_(owner), surface_(surface) {}
+    static constexpr int kTile = 32;
+
+    SurfaceCanvas(TImage& owner, core::PixelSurface& surface)
+        : owner_(owner), surface_(surface), columns_((surface.Width() + kTile - 1) / kTile),
+          rows_((surface.Height() + kTile - 1) / kTile),
+          dirty_(static_cast<std::size_t>(columns_) * rows_, false)
+    {
+    }
     void SetPenColor(core::Color c) override { surface_.SetPenColor(c); }
     void SetPenStyle(core::PenStyle s) override { surface_.SetPenStyle(s); }
     void SetBrushColor(core::Color c) override { surface_.SetBrushColor(c); }
     void Ellipse(int x1, int y1, int x2, int y2) override
     {
         surface_.Ellipse(x1, y1, x2, y2);
-        MarkDirty();
+        Mark(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
     }
-    void MoveTo(int x, int y) override { surface_.MoveTo(x, y); }
+    void MoveTo(int x, int y) override
+    {
+        surface_.MoveTo(x, y);
+        penX_ = x;
+        penY_ = y;
+    }
     void LineTo(int x, int y) override
     {
         surface_.LineTo(x, y);
-        MarkDirty();
+        Mark(std::min(penX_, x), std::min(penY_, y), std::max(penX_, x) + 1, std::max(penY_, y) + 1);
+        penX_ = x;
+        penY_ = y;
     }
-    void Clean() { dirty_ = false; }
+
+    // The changed tiles as one region, rows of runs; clears them.
+    QRegion TakeDirty()
+    {
+        std::vector<QRect> rects;
+        for (int row = 0; row < rows_; ++row) {
+            int column = 0;
+            while (column < columns_) {
+                if (!dirty_[row * columns_ + column]) {
+                    ++column;
+                    continue;
+                }
+                const int start = column;
+                while (column < columns_ && dirty_[row * columns_ + column])
+                    dirty_[row * columns_ + column++] = false;
+                rects.emplace_back(start * kTile, row * kTile, (column - start) * kTile, kTile);
+            }
+        }
+        pending_ = false;
+        QRegion region;
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+        return region;
+    }
 
 private:
-    void MarkDirty()
+    // [x1, x2) x [y1, y2) changed.
+    void Mark(int x1, int y1, int x2, int y2)
     {
-        // update() only schedules a paint; asking once per paint is enough.
-        if (!dirty_) {
-            dirty_ = true;
-            owner_.update();
+        const int c1 = std::clamp(x1 / kTile, 0, columns_ - 1);
+        const int c2 = std::clamp((x2 - 1) / kTile, 0, columns_ - 1);
+        const int r1 = std::clamp(y1 / kTile, 0, rows_ - 1);
+        const int r2 = std::clamp((y2 - 1) / kTile, 0, rows_ - 1);
+        if (x2 <= 0 || y2 <= 0 || x1 >= surface_.Width() || y1 >= surface_.Height())
+            return;
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                dirty_[r * columns_ + c] = true;
+        if (!pending_) {
+            pending_ = true;
+            // Posted, so it runs after the handler that draws has returned.
+            QMetaObject::invokeMethod(&owner_, [this] { owner_.update(TakeDirty()); },
+                                      Qt::QueuedConnection);
         }
     }
+
     TImage& owner_;
     core::PixelSurface& surface_;
-    bool dirty_ = false;
+    int columns_, rows_;
+    std::vector<bool> dirty_;
+    bool pending_ = false;
+    int penX_ = 0, penY_ = 0;
 };
 
 TImage::TImage(QWidget* parent, QRect bounds) : QWidget(parent)
@@ -199,8 +255,7 @@ void TImage::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRect(event->rect());
     if (surface_) {
-        painter.drawImage(0, 0, SurfaceImage());
-        canvas_->Clean();
+        painter.drawImage(event->rect(), SurfaceImage(), event->rect());
     } else if (!picture_.isNull()) {
         painter.drawImage(0, 0, picture_);
     }
