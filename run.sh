@@ -8,4 +8,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     echo "No display found; to run without one: xvfb-run -s '-screen 0 1280x800x24' ./run.sh" >&2
     exit 1
 fi
+# Qt wants a private runtime directory; sessions without one (a root shell,
+# xvfb-run) get the one Qt would pick, made quietly.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="/tmp/runtime-$(id -un)"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 exec "$top/build/bin/zorbelin" "$@"
