@@ -28,6 +28,4 @@ QFont MakeFont(const char* face, int pixelHeight, bool bold)
     return font;
 }
 
-QColor ToQColor(unsigned r, unsigned g, unsigned b) { return QColor(int(r), int(g), int(b)); }
-
 } // namespace zorbelin::toolkit

@@ -16,7 +16,4 @@ void InstallFontSubstitutions();
 // A font of the given face whose character height (em) is pixelHeight pixels.
 QFont MakeFont(const char* face, int pixelHeight, bool bold);
 
-// The program's colours as Qt colours.
-QColor ToQColor(unsigned r, unsigned g, unsigned b);
-
 } // namespace zorbelin::toolkit
