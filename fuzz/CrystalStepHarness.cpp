@@ -72,7 +72,11 @@ std::string RunCrystalSteps(const std::uint8_t* data, std::size_t size)
     ByteReader in(data, size);
     const bool second = (in.U8() & 1) != 0;
     CrystalParams params = second ? kCrystal2 : kCrystal1;
-    params.ParticleCount = 2 + in.U8() % (params.ParticleCount - 1);
+    // Mostly a few particles, which the fuzzer gets through fast; now and
+    // then any count up to the model's own.
+    const std::uint16_t count = in.U16();
+    params.ParticleCount = count < 0xC000 ? std::min(2 + count % 15, params.ParticleCount)
+                                          : 2 + count % (params.ParticleCount - 1);
     const int halfStep = 1 + in.U8() % 15;
     const int latticeSetting = 1 + in.U8() % 5;
     const int ticks = 1 + in.U8() % kMaxTicks;

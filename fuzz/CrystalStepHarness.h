@@ -17,13 +17,18 @@ namespace zorbelin::fuzz {
 // broke, and where.
 //
 // Layout, missing bytes read as zero:
-//   model (bit 0: crystal 1 or 2), particle count (2..N), HalfStep, lattice
-//   setting, ticks (1..16), kinematics (0: all zero), then per particle x and
-//   y (16 bits each, taken modulo the band), then if kinematics per particle
-//   VelX, VelY, AccX, AccY (signed 16 bits / 64), then per tick one control
-//   control byte (bit 7: new HalfStep, bit 6: new lattice setting) and a
-//   value byte (HalfStep 1 + v % 15, setting 1 + (v >> 4) % 5), and the rest the
-//   clock's readings, 8 bytes each, continued by a mixing sequence.
+//   model        1 byte, bit 0: crystal 1 or crystal 2
+//   count        16 bits: below C000 hex 2..16 particles, else 2..N
+//   HalfStep     1 byte: 1 + b % 15
+//   lattice      1 byte: setting 1 + b % 5 (crystal 2)
+//   ticks        1 byte: 1 + b % 16
+//   kinematics   1 byte: 0 all zero, else read below
+//   per particle x and y, 16 bits each, taken into the band
+//   per particle VelX, VelY, AccX, AccY, signed 16 bits / 64 (if kinematics)
+//   per tick     a control byte (bit 7: new HalfStep, bit 6: new lattice
+//                setting) and a value byte (HalfStep 1 + v % 15, setting
+//                1 + (v >> 4) % 5)
+//   the rest     the clock's readings, 8 bytes each, then a mixing sequence
 std::string RunCrystalSteps(const std::uint8_t* data, std::size_t size);
 
 } // namespace zorbelin::fuzz

@@ -69,8 +69,8 @@ TEST(CrystalStepHarness, MixedInputsKeepTheCrystalInItsBandAndFinite)
         std::vector<std::uint8_t> bytes(next() % 1600);
         for (auto& b : bytes)
             b = static_cast<std::uint8_t>(next());
-        if (bytes.size() > 1)
-            bytes[1] %= 48; // mostly small crystals, to keep the test quick
+        if (bytes.size() > 2 && k % 8 != 0)
+            bytes[2] %= 0xC0; // mostly a few particles, to keep the test quick
         ASSERT_EQ(zorbelin::fuzz::RunCrystalSteps(bytes.data(), bytes.size()), "")
             << "input " << k;
     }
