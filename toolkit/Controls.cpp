@@ -5,6 +5,7 @@
 #include "Form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
@@ -129,6 +130,21 @@ TScrollBar::TScrollBar(QWidget* parent, QRect bounds, int min, int max, int posi
         if (OnChange && Application)
             Application->Dispatch(OnChange);
     });
+}
+
+void TScrollBar::keyPressEvent(QKeyEvent* event)
+{
+    // QScrollBar inverts its controls so that Page Down moves a vertical bar
+    // down, which also sends a horizontal bar right on Left. Left goes back
+    // and Right on, as on Windows; every other key as Qt has it.
+    const bool left = event->key() == Qt::Key_Left, right = event->key() == Qt::Key_Right;
+    if (orientation() == Qt::Horizontal && (left || right) &&
+        event->modifiers() == Qt::NoModifier) {
+        triggerAction(left ? SliderSingleStepSub : SliderSingleStepAdd);
+        event->accept();
+        return;
+    }
+    QScrollBar::keyPressEvent(event);
 }
 
 // Forwards drawing to the surface and remembers which tiles of it changed, so

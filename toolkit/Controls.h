@@ -78,6 +78,9 @@ public:
     void SetPosition(int position) { setValue(position); }
     // Raised at every change of position, also while the thumb is dragged.
     std::function<void()> OnChange;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Shows either a picture (unscaled, clipped, from the top-left corner) or a

@@ -20,6 +20,11 @@ void ProgramTest::SetUp()
         !toolkit::Application->Forms().empty())
         return;
     // The previous test ended the program: start it anew.
+    StartApplication();
+}
+
+void StartApplication()
+{
     fresh.reset();
     fresh = std::make_unique<toolkit::TApplication>(argcStore, argvStore);
     fresh->Initialize();

@@ -35,5 +35,9 @@ struct ModelRoad {
 };
 const std::vector<ModelRoad>& ModelRoads();
 
+// Makes a fresh application with its nine windows, as the program's start
+// does, ending the one made before.
+void StartApplication();
+
 // Destroys the application made by the fixture, before the process ends.
 void EndApplication();
