@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 using namespace zorbelin;
@@ -30,6 +31,15 @@ struct SoakCase {
     long shortTicks;
     long longTicks;
 };
+
+const char* const kModelNames[] = {"brownian", "diffusion", "crystal1", "crystal2"};
+
+void PrintTo(const SoakCase& c, std::ostream* os)
+{
+    *os << kModelNames[static_cast<int>(c.model)] << " at temperature " << c.temperature;
+    if (c.model == Model::Crystal2)
+        *os << ", lattice setting " << c.latticeSetting;
+}
 
 bool LongSoak()
 {
@@ -177,8 +187,7 @@ const SoakCase kCases[] = {
 
 std::string CaseName(const ::testing::TestParamInfo<SoakCase>& info)
 {
-    const char* names[] = {"brownian", "diffusion", "crystal1", "crystal2"};
-    std::string name = std::string(names[static_cast<int>(info.param.model)]) + "_t" +
+    std::string name = std::string(kModelNames[static_cast<int>(info.param.model)]) + "_t" +
                        std::to_string(info.param.temperature);
     if (info.param.model == Model::Crystal2)
         name += "_lattice" + std::to_string(info.param.latticeSetting);

@@ -1,0 +1,72 @@
+// A tick that fails: the error box shows, the ticks go on and the program
+// continues.
+#include "ProgramFixture.h"
+#include "tests/support/ModelInvariants.h"
+
+using namespace zorbelin;
+using namespace zorbelin::toolkit;
+using namespace testing_support;
+
+namespace {
+
+TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
+{
+    ShowMainMenu();
+    // Brownian motion runs hidden all along: its ticks show whether the
+    // program goes on while the box is open.
+    RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn1); },
+              [] {
+                  Click(Form3->BitBtn2);
+                  Click(Form3->BitBtn3);
+              }});
+    QStringList shown;
+    int boxesWithTicks = 0;
+    Application->ErrorBoxOverride = [&](const QString& text) {
+        shown << text;
+        const auto x = Unit3::Model().PosX;
+        Pump(40);
+        boxesWithTicks += Unit3::Model().PosX != x;
+    };
+    RunSteps({
+        [] { Click(Form1->BitBtn3); },
+        [] { Click(Form6->BitBtn1); },
+        [&] {
+            // Out of the limits the step relies on: with HalfStep 0 the pair
+            // force divides by zero and inf - inf is invalid.
+            auto& model = const_cast<crystal::CrystalState&>(Unit7::Model());
+            model.Settings.HalfStep = 0;
+            Click(Form7->BitBtn2); // "Start"
+            Pump(200);
+            ASSERT_GE(shown.size(), 2) << "every failing tick reports, one box at a time";
+            EXPECT_EQ(shown[0], QStringLiteral("Invalid floating point operation."));
+            EXPECT_GT(boxesWithTicks, 0) << "other windows tick while the box is open";
+            EXPECT_EQ(Form7->Running, 1) << "a failing tick does not stop the timer";
+            EXPECT_TRUE(Form7->Timer1->Enabled());
+
+            // "Generování" reads the temperature afresh: the ticks that follow
+            // run clean and move the particles.
+            Click(Form7->BitBtn1);
+            const qsizetype failures = shown.size();
+            const auto x = Unit7::Model().PosX, y = Unit7::Model().PosY;
+            Pump(150);
+            EXPECT_EQ(shown.size(), failures);
+            EXPECT_TRUE(Unit7::Model().PosX != x || Unit7::Model().PosY != y);
+            EXPECT_EQ(invariants::CheckCrystal(Unit7::Model()), "");
+            Click(Form7->BitBtn2); // "Stop"
+            Click(Form7->BitBtn3); // "Menu"
+        },
+    });
+    // And the program goes on as before; reopening stops the hidden model.
+    EXPECT_EQ(VisibleForms(), std::vector<TForm*>{Form1});
+    EXPECT_TRUE(Form1->isEnabled());
+    RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn1); },
+              [] {
+                  EXPECT_EQ(Form3->Running, 0);
+                  Click(Form3->BitBtn3);
+              }});
+    EXPECT_EQ(VisibleForms(), std::vector<TForm*>{Form1});
+    EXPECT_FALSE(Application->ErrorBoxOpen());
+    Application->ErrorBoxOverride = nullptr;
+}
+
+} // namespace
