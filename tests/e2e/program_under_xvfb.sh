@@ -6,12 +6,15 @@
 set -euo pipefail
 program=$1
 export QT_QPA_PLATFORM=xcb
-for n in $(seq 70 99); do [ -e /tmp/.X11-unix/X$n ] || { display=:$n; break; }; done
-Xvfb "$display" -screen 0 1100x760x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and reports it once it accepts clients, so
+# parallel tests never race for a display number.
+ready=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1100x760x24 -nolisten tcp >"$ready" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$ready"' EXIT
+for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
+[ -s "$ready" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$ready")"
 
 start() {
     "$program" >/dev/null 2>&1 &
