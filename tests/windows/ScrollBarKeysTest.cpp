@@ -3,6 +3,8 @@
 // the ends; the model follows every position.
 #include "ProgramFixture.h"
 
+#include <QKeySequence>
+
 using namespace zorbelin;
 using namespace testing_support;
 
@@ -26,7 +28,7 @@ TEST_F(ProgramTest, KeysMoveAFocusedScrollBarAsOnWindows)
             Form9->ScrollBar1->setFocus();
             for (const Case& c : cases) {
                 Press(c.key);
-                SCOPED_TRACE(QTest::toString(c.key));
+                SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
                 EXPECT_EQ(Form9->ScrollBar1->Position(), c.temperature);
                 EXPECT_EQ(Unit9::Model().Settings.Temperature, c.temperature);
                 EXPECT_EQ(Form9->Label2->Caption(), QString::number(c.temperature));
