@@ -630,9 +630,9 @@ private:
         // Mostly straight on; now and then the event loop gets time for ticks.
         const int r = rng.Below(100);
         if (chosen.kind == Kind::Wait)
-            chosen.pauseMs = rng.Between(10, 60);
+            chosen.pauseMs = rng.Between(10, 50);
         else
-            chosen.pauseMs = r < 60 ? 0 : r < 90 ? rng.Between(1, 4) : rng.Between(8, 25);
+            chosen.pauseMs = r < 60 ? 0 : r < 90 ? rng.Between(1, 4) : rng.Between(6, 20);
         return chosen;
     }
 

@@ -3,7 +3,10 @@
 //
 //   ZORBELIN_STRESS_ACTIONS=N   how many actions (default 5000, under a minute)
 //   ZORBELIN_STRESS_SEED=S      which sequence (default 1); a failure names its seed
-//   ZORBELIN_STRESS_LOG=FILE    appends every action to FILE as it is done
+//   ZORBELIN_STRESS_LOG=FILE    appends every action to FILE as it is done (the
+//                               seed fixes the choices, but what a key does
+//                               depends on the focus at that moment, so the
+//                               log is the exact record, also of a crash)
 //   ZORBELIN_STRESS_REPLAY=FILE replays the actions listed in FILE instead
 //   ZORBELIN_STRESS_SHRINK_SECONDS=T  time for cutting a failure down (default 300)
 // e.g. ZORBELIN_STRESS_ACTIONS=100000 ZORBELIN_STRESS_SEED=42 build/bin/stress_tests
