@@ -99,6 +99,7 @@ TEST_F(ProgramTest, ButtonModalResultReachesTheFormBeforeItsHandler)
     RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn1); }});
     RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn2); }});
     Form2->BitBtn1->OnClick = spustit;
+    Form2->BitBtn2->OnClick = konec;
     EXPECT_EQ(seenBySpustit, mrOk);
     EXPECT_EQ(seenByKonec, mrAbort);
     EXPECT_EQ(Form2->ModalResult(), mrCancel) << "Close overwrites it";

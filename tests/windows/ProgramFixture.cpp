@@ -16,10 +16,9 @@ char* argvStore[] = {arg0, nullptr};
 
 void ProgramTest::SetUp()
 {
-    if (toolkit::Application && !toolkit::Application->Terminated() &&
-        !toolkit::Application->Forms().empty())
-        return;
-    // The previous test ended the program: start it anew.
+    // Every test starts the program anew, as if it had just been launched;
+    // only the models' module-level state and the generator carry over
+    // when several tests share a process.
     StartApplication();
 }
 
@@ -70,3 +69,9 @@ const std::vector<ModelRoad>& ModelRoads()
 }
 
 void EndApplication() { fresh.reset(); }
+
+std::uint32_t GeneratorStateAtStart()
+{
+    static const std::uint32_t atStart = core::ProgramGenerator().RandSeed;
+    return atStart;
+}

@@ -41,3 +41,6 @@ void StartApplication();
 
 // Destroys the application made by the fixture, before the process ends.
 void EndApplication();
+
+// RandSeed as the process started, before any test drew from it.
+std::uint32_t GeneratorStateAtStart();

@@ -195,7 +195,8 @@ TEST_F(ProgramTest, LayoutsBeforeAnyStepRepeatFromTheStartState)
     // Until a step reseeds it, the generator only counts draws: the first
     // Brownian layout after start is the one from RandSeed 0.
     ShowMainMenu();
-    ASSERT_EQ(core::ProgramGenerator().RandSeed, 0u);
+    EXPECT_EQ(GeneratorStateAtStart(), 0u);
+    core::ProgramGenerator().RandSeed = GeneratorStateAtStart();
     InsideSimulation(ModelRoads()[0], [] {
         EXPECT_EQ(Positions(Form3)[0], std::make_pair(25, 37));
         EXPECT_EQ(Positions(Form3)[1], std::make_pair(657, 107));

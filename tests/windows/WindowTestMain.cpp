@@ -11,6 +11,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    (void)GeneratorStateAtStart();
     const int result = RUN_ALL_TESTS();
     EndApplication();
     return result;
