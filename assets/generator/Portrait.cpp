@@ -140,7 +140,7 @@ void ShadeHead(QImage& image, const QPainterPath& outline)
             // A soft sheen on forehead, nose and cheekbone.
             const double hxv = lx / ln, hyv = ly / ln, hzv = lz / ln + 1.0;
             const double hn = std::sqrt(hxv * hxv + hyv * hyv + hzv * hzv);
-            const double spec = std::pow(std::max(0.0, (nx * hxv + ny * hyv + nz * hzv) / hn), 14);
+            const double specular = std::pow(std::max(0.0, (nx * hxv + ny * hyv + nz * hzv) / hn), 14);
             // Fill light from the front right keeps the shaded side readable.
             const double fx = 0.45, fy = -0.10, fz = 0.89;
             const double fill = std::max(0.0, nx * fx + ny * fy + nz * fz);
@@ -148,7 +148,7 @@ void ShadeHead(QImage& image, const QPainterPath& outline)
             const double blotch = 1.0 + 0.07 * (Fbm(f.x() / 5.0, f.y() / 5.0, 3, 313) - 0.5);
             // Light thrown up by the white neckcloth onto the underside of the jaw.
             const double bounce = std::max(0.0, ny * 0.95 + nz * 0.3);
-            const double v = (255 * (0.20 + 0.60 * light + 0.20 * fill + 0.22 * bounce) + 22 * spec) * blotch;
+            const double v = (255 * (0.20 + 0.60 * light + 0.20 * fill + 0.22 * bounce) + 22 * specular) * blotch;
             line[x] = qRgb(ClampByte(v), ClampByte(v), ClampByte(v));
         }
     }
