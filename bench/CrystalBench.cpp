@@ -84,25 +84,7 @@ PairForce EvaluatePairLibc(const PairTerms& t, std::int32_t dx, std::int32_t dy,
 
 void DynamicsStepLibc(CrystalState& state, Canvas& canvas)
 {
-    EraseParticles(state, canvas);
-    ClearArithmeticFlags();
-    const int n = state.Count();
-    const PairTerms terms = PairTerms::For(state);
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const PairForce f = EvaluatePairLibc(terms, state.PosX[i] - state.PosX[j],
-                                                 state.PosY[i] - state.PosY[j], i == j);
-            state.PairForceX[j] = f.X;
-            state.PairForceY[j] = f.Y;
-        }
-        for (int j = 0; j < n; ++j) {
-            state.AccX[i] = state.AccX[i] + state.PairForceX[j];
-            state.AccY[i] = state.AccY[i] + state.PairForceY[j];
-        }
-        FinishParticle(state, i);
-    }
-    CheckArithmetic();
-    DrawParticles(state, canvas);
+    DynamicsStepWith(state, canvas, EvaluatePairLibc);
 }
 
 // ---- a running crystal -------------------------------------------------------

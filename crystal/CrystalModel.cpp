@@ -65,31 +65,11 @@ GenerateResult GenerateParticles(CrystalState& state, std::int64_t fieldWidth,
     return result;
 }
 
-void MoveParticleLiteral(CrystalState& state, int i)
-{
-    const int n = state.Count();
-    const PairTerms terms = PairTerms::For(state);
-    for (int j = 0; j < n; ++j) {
-        const PairForce f = EvaluatePair(terms, state.PosX[i] - state.PosX[j],
-                                         state.PosY[i] - state.PosY[j], i == j);
-        state.PairForceX[j] = f.X;
-        state.PairForceY[j] = f.Y;
-    }
-    for (int j = 0; j < n; ++j) {
-        state.AccX[i] = state.AccX[i] + state.PairForceX[j];
-        state.AccY[i] = state.AccY[i] + state.PairForceY[j];
-    }
-    FinishParticle(state, i);
-}
+void MoveParticleLiteral(CrystalState& state, int i) { MoveParticleWith(state, i, EvaluatePair); }
 
 void DynamicsStepLiteral(CrystalState& state, Canvas& canvas)
 {
-    EraseParticles(state, canvas);
-    ClearArithmeticFlags();
-    for (int i = 0; i < state.Count(); ++i)
-        MoveParticleLiteral(state, i);
-    CheckArithmetic();
-    DrawParticles(state, canvas);
+    DynamicsStepWith(state, canvas, EvaluatePair);
 }
 
 void JitterStep(CrystalState& state, Generator& generator, Canvas& canvas)

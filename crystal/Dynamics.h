@@ -90,4 +90,36 @@ inline PairForce EvaluatePair(const PairTerms& t, std::int32_t dx, std::int32_t 
 // wall pushes, drag, velocity, clamps, position and the four walls.
 void FinishParticle(CrystalState& state, int i);
 
+// Moves particle i completely, pair by pair, with `evaluate` giving the force
+// of each partner (EvaluatePair, or a baseline built on other functions).
+template <class Evaluate>
+void MoveParticleWith(CrystalState& state, int i, Evaluate evaluate)
+{
+    const int n = state.Count();
+    const PairTerms terms = PairTerms::For(state);
+    for (int j = 0; j < n; ++j) {
+        const PairForce f =
+            evaluate(terms, state.PosX[i] - state.PosX[j], state.PosY[i] - state.PosY[j], i == j);
+        state.PairForceX[j] = f.X;
+        state.PairForceY[j] = f.Y;
+    }
+    for (int j = 0; j < n; ++j) {
+        state.AccX[i] = state.AccX[i] + state.PairForceX[j];
+        state.AccY[i] = state.AccY[i] + state.PairForceY[j];
+    }
+    FinishParticle(state, i);
+}
+
+// A whole step evaluated pair by pair: erase, move each particle, draw.
+template <class Evaluate>
+void DynamicsStepWith(CrystalState& state, core::Canvas& canvas, Evaluate evaluate)
+{
+    EraseParticles(state, canvas);
+    core::ClearArithmeticFlags();
+    for (int i = 0; i < state.Count(); ++i)
+        MoveParticleWith(state, i, evaluate);
+    core::CheckArithmetic();
+    DrawParticles(state, canvas);
+}
+
 } // namespace zorbelin::crystal
