@@ -47,9 +47,9 @@ public:
     InputCounter(ByteReader& reader, std::uint64_t seed) : reader_(reader), mix_(seed) {}
     std::optional<std::uint64_t> ReadHighResolution() override
     {
-        return reader_.Exhausted() ? mix_.Next() : reader_.U64();
+        return reader_.Exhausted() ? mix_.MillisecondsSinceStart() : reader_.U64();
     }
-    std::uint64_t MillisecondsSinceStart() override { return mix_.Next(); }
+    std::uint64_t MillisecondsSinceStart() override { return mix_.MillisecondsSinceStart(); }
 
 private:
     ByteReader& reader_;

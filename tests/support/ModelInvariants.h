@@ -78,25 +78,9 @@ private:
     int width_, height_;
 };
 
-// A clock for ReseedFromClock whose readings look random (SplitMix64). A
-// stepped counter would make consecutive reseeds an equidistributed Weyl
-// sequence whose jitter barely moves the particles.
-class SplitMixCounter final : public core::CounterSource {
-public:
-    explicit SplitMixCounter(std::uint64_t seed) : state_(seed) {}
-    std::optional<std::uint64_t> ReadHighResolution() override { return Next(); }
-    std::uint64_t MillisecondsSinceStart() override { return Next(); }
-    std::uint64_t Next()
-    {
-        state_ += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-private:
-    std::uint64_t state_;
-};
+// A clock for ReseedFromClock whose readings look random. A stepped counter
+// would make consecutive reseeds an equidistributed Weyl sequence whose
+// jitter barely moves the particles.
+using SplitMixCounter = core::NoiseCounter;
 
 } // namespace zorbelin::invariants
