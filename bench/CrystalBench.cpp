@@ -8,6 +8,7 @@
 #include "crystal/Dynamics.h"
 #include "crystal/DynamicsStepper.h"
 #include "walk/WalkModel.h"
+#include "tests/support/CountingNew.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,36 +21,6 @@
 #include <string>
 #include <vector>
 
-// Every allocation of the process is counted, to show that a tick makes none.
-namespace {
-std::uint64_t gAllocations = 0;
-}
-
-void* operator new(std::size_t size)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align)
-{
-    ++gAllocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace zorbelin;
 using namespace zorbelin::core;
@@ -148,11 +119,11 @@ void Crystal2Steady(benchmark::State& st, Method m, int temperature)
 {
     Running run(kCrystal2, temperature, 2, kWarmTicks);
     NullCanvas null;
-    const std::uint64_t before = gAllocations;
+    const std::uint64_t before = zorbelin::testing_support::AllocationCount();
     for (auto _ : st)
         OneTick(m, run, null);
     st.counters["allocs/tick"] =
-        static_cast<double>(gAllocations - before) / static_cast<double>(st.iterations());
+        static_cast<double>(zorbelin::testing_support::AllocationCount() - before) / static_cast<double>(st.iterations());
 }
 
 // A change of setting, then ten ticks; the setting alternates between two

@@ -7,6 +7,7 @@
 #include "crystal/Dynamics.h"
 #include "crystal/DynamicsStepper.h"
 #include "crystal/PairTable.h"
+#include "tests/support/CountingNew.h"
 
 #include <gtest/gtest.h>
 
@@ -21,41 +22,6 @@
 using namespace zorbelin::core;
 using namespace zorbelin::crystal;
 
-namespace {
-// Counts operator new while armed, to show that a tick allocates nothing.
-std::atomic<bool> gCountAllocations{false};
-std::atomic<long> gAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (gCountAllocations.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align)
-{
-    if (gCountAllocations.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-// GCC cannot see that these pair with the replacements above.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -373,11 +339,9 @@ TEST(FastDynamics, ATickAllocatesNothing)
         // Fresh layouts and fresh settings: every tick fills entries.
         ApplyTemperature(s, 1 + k % 3);
         ApplyLatticeSetting(s, 1 + k % 5);
-        gAllocations = 0;
-        gCountAllocations = true;
+        const std::uint64_t before = zorbelin::testing_support::AllocationCount();
         Tick(s, stepper, g, null);
-        gCountAllocations = false;
-        EXPECT_EQ(gAllocations.load(), 0) << "tick " << k;
+        EXPECT_EQ(zorbelin::testing_support::AllocationCount() - before, 0u) << "tick " << k;
     }
 }
 
