@@ -24,10 +24,12 @@ TEST_F(ProgramTest, TextsFitTheirPlaces)
                 EXPECT_FALSE(r.intersects(image->geometry()))
                     << where.toStdString() << " covers the picture: " << r.right() << ","
                     << r.bottom();
-            for (QLabel* other : labels)
-                if (other != label && other->y() == label->y() && other->x() > label->x())
+            for (QLabel* other : labels) {
+                if (other != label && other->y() == label->y() && other->x() > label->x()) {
                     EXPECT_LT(r.right(), other->x()) << where.toStdString() << " runs into \""
                                                      << other->text().toStdString() << "\"";
+                }
+            }
             EXPECT_EQ(label->font().pixelSize(), label->font().pixelSize() > 0
                                                      ? QFontInfo(label->font()).pixelSize()
                                                      : -1)

@@ -41,20 +41,8 @@ void ProgramTest::ShowMainMenu() { Form1->ShowAsMain(); }
 
 int ProgramTest::RunProgram(std::vector<Step> steps)
 {
-    auto remaining = std::make_shared<std::vector<Step>>(std::move(steps));
-    auto index = std::make_shared<std::size_t>(0);
-    auto advance = std::make_shared<std::function<void()>>();
-    *advance = [remaining, index, advance] {
-        if (*index >= remaining->size())
-            return;
-        Step step = (*remaining)[(*index)++];
-        QTimer::singleShot(0, *advance);
-        step();
-    };
-    QTimer::singleShot(0, *advance);
-    const int code = toolkit::Application->Run();
-    *advance = nullptr;
-    return code;
+    const auto script = ScheduleSteps(std::move(steps));
+    return toolkit::Application->Run();
 }
 
 const std::vector<ModelRoad>& ModelRoads()

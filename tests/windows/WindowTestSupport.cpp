@@ -13,32 +13,42 @@ using namespace zorbelin::toolkit;
 
 namespace testing_support {
 
+void StepScript::Advance()
+{
+    if (next >= steps.size()) {
+        finished = true;
+        return;
+    }
+    Step step = steps[next++];
+    // Schedule the following step first: this one may not return until a
+    // modal window it opens is closed.
+    std::weak_ptr<StepScript> self = shared_from_this();
+    QTimer::singleShot(0, [self] {
+        if (auto script = self.lock())
+            script->Advance();
+    });
+    step();
+}
+
+std::shared_ptr<StepScript> ScheduleSteps(std::vector<Step> steps)
+{
+    auto script = std::make_shared<StepScript>();
+    script->steps = std::move(steps);
+    std::weak_ptr<StepScript> self = script;
+    QTimer::singleShot(0, [self] {
+        if (auto s = self.lock())
+            s->Advance();
+    });
+    return script;
+}
+
 void RunSteps(std::vector<Step> steps, int timeoutMs)
 {
-    struct Runner {
-        std::vector<Step> steps;
-        std::size_t next = 0;
-        bool finished = false;
-    };
-    auto runner = std::make_shared<Runner>();
-    runner->steps = std::move(steps);
-    auto advance = std::make_shared<std::function<void()>>();
-    *advance = [runner, advance] {
-        if (runner->next >= runner->steps.size()) {
-            runner->finished = true;
-            return;
-        }
-        Step step = runner->steps[runner->next++];
-        // Schedule the following step first: this one may not return until a
-        // modal window it opens is closed.
-        QTimer::singleShot(0, *advance);
-        step();
-    };
-    QTimer::singleShot(0, *advance);
+    const auto script = ScheduleSteps(std::move(steps));
     QElapsedTimer clock;
     clock.start();
     bool timedOut = false;
-    while (!runner->finished || !VisibleModal().empty()) {
+    while (!script->finished || !VisibleModal().empty()) {
         if (clock.elapsed() > timeoutMs) {
             timedOut = true;
             break;
@@ -46,9 +56,8 @@ void RunSteps(std::vector<Step> steps, int timeoutMs)
         QTimer::singleShot(5, [] {}); // keep the loop from sleeping forever
         Application->HandleMessage();
     }
-    *advance = nullptr;
-    EXPECT_FALSE(timedOut) << "steps did not finish; step " << runner->next << " of "
-                           << runner->steps.size();
+    EXPECT_FALSE(timedOut) << "steps did not finish; step " << script->next << " of "
+                           << script->steps.size();
 }
 
 std::vector<TForm*> VisibleModal()

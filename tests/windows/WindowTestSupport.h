@@ -10,11 +10,23 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace testing_support {
 
 using Step = std::function<void()>;
+
+// Steps run one by one from the event loop, each scheduling the next before
+// it runs, so that a step which opens a modal window leaves the rest to run
+// inside that window's loop. Dropping the script stops what is left.
+struct StepScript : std::enable_shared_from_this<StepScript> {
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    bool finished = false;
+    void Advance();
+};
+std::shared_ptr<StepScript> ScheduleSteps(std::vector<Step> steps);
 
 // Runs the steps one by one, each from the event loop; a step that opens a
 // modal window leaves the following steps to run inside that window's loop.
