@@ -14,12 +14,17 @@ struct PairTerms {
     Extended ForceLattice;        // C*L
     Extended HalfStepOver5;
 
+    static PairTerms Of(const CrystalParams& params, std::int64_t latticeConstant,
+                        std::int64_t halfStep)
+    {
+        const std::int64_t c = params.ForceConstant;
+        const std::int64_t l = latticeConstant;
+        return {static_cast<Extended>(c * l * l), static_cast<Extended>(c * l),
+                static_cast<Extended>(halfStep) / 5.0L};
+    }
     static PairTerms For(const CrystalState& state)
     {
-        const std::int64_t c = state.Params->ForceConstant;
-        const std::int64_t l = state.LatticeConstant;
-        return {static_cast<Extended>(c * l * l), static_cast<Extended>(c * l),
-                static_cast<Extended>(state.Settings.HalfStep) / 5.0L};
+        return Of(*state.Params, state.LatticeConstant, state.Settings.HalfStep);
     }
 };
 

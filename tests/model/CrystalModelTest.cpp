@@ -1,3 +1,4 @@
+#include "core/ExtendedBits.h"
 #include "crystal/CrystalModel.h"
 #include "crystal/Dynamics.h"
 
@@ -12,15 +13,7 @@ using namespace zorbelin::crystal;
 
 namespace {
 
-PairTerms Terms(const CrystalParams& p, std::int64_t lattice, std::int64_t halfStep)
-{
-    CrystalState s(p);
-    s.LatticeConstant = lattice;
-    s.Settings.HalfStep = halfStep;
-    return PairTerms::For(s);
-}
-
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+constexpr auto Terms = PairTerms::Of;
 
 bool IsPositiveZero(Extended v) { return v == 0 && !std::signbit(v); }
 
