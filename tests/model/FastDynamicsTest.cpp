@@ -8,7 +8,7 @@
 #include "crystal/Dynamics.h"
 #include "crystal/DynamicsStepper.h"
 #include "crystal/PairTable.h"
-#include "tests/support/CountingNew.h"
+#include "support/CountingNew.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ProgramFixture.h"
 #include "core/Numeric.h"
 #include "core/Random.h"
-#include "tests/support/ModelInvariants.h"
+#include "support/ModelInvariants.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
