@@ -7,8 +7,8 @@
 #include "crystal/CrystalModel.h"
 #include "crystal/Dynamics.h"
 #include "crystal/DynamicsStepper.h"
-#include "walk/WalkModel.h"
-#include "tests/support/CountingNew.h"
+#include "model/Simulation.h"
+#include "support/CountingNew.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 using namespace zorbelin;
 using namespace zorbelin::core;
 using namespace zorbelin::crystal;
+using zorbelin::model::ModelKind;
 
 namespace {
 
@@ -78,38 +79,35 @@ const char* Name(Method m)
 // A crystal that has been running for a while at the given settings, with a
 // repeatable jitter; the stepper that ran it keeps its tables.
 struct Running {
-    Running(const CrystalParams& params, int temperature, int latticeSetting, int warmTicks)
-        : Counter(0x5EED, 0x9E3779B97F4A7C15ull), Generator(Counter), State(params),
-          Stepper(params)
+    Running(ModelKind model, int temperature, int latticeSetting, int warmTicks)
+        : Counter(0x5EED, 0x9E3779B97F4A7C15ull), Generator(Counter), Sim(model)
     {
         Generator.RandSeed = 20260101;
-        GenerateParticles(State, kFieldWidth, kFieldHeight, temperature, latticeSetting,
-                          Generator);
-        Stepper.Prepare(kFieldWidth, kFieldHeight);
+        Sim.Generate(temperature, latticeSetting, Generator);
         NullCanvas null;
         for (int k = 0; k < warmTicks; ++k)
-            Tick(State, Stepper, Generator, null);
+            Sim.Tick(Generator, null);
     }
+    CrystalState& State() { return *Sim.Crystal(); }
     SteppedCounter Counter;
     core::Generator Generator;
-    CrystalState State;
-    DynamicsStepper Stepper;
+    model::Simulation Sim;
 };
 
 void OneTick(Method m, Running& run, Canvas& canvas)
 {
     switch (m) {
     case Method::LiteralFpu:
-        DynamicsStepLiteral(run.State, canvas);
+        DynamicsStepLiteral(run.State(), canvas);
         break;
     case Method::LiteralLibc:
-        DynamicsStepLibc(run.State, canvas);
+        DynamicsStepLibc(run.State(), canvas);
         break;
     case Method::Stepper:
-        run.Stepper.Step(run.State, canvas);
+        run.Sim.DynamicsStep(canvas);
         break;
     }
-    JitterStep(run.State, run.Generator, canvas);
+    run.Sim.JitterStep(run.Generator, canvas);
 }
 
 // ---- crystal 2 without drawing ------------------------------------------------
@@ -117,7 +115,7 @@ void OneTick(Method m, Running& run, Canvas& canvas)
 // One tick of a crystal 2 that has been running at this temperature.
 void Crystal2Steady(benchmark::State& st, Method m, int temperature)
 {
-    Running run(kCrystal2, temperature, 2, kWarmTicks);
+    Running run(ModelKind::Crystal2, temperature, 2, kWarmTicks);
     NullCanvas null;
     const std::uint64_t before = zorbelin::testing_support::AllocationCount();
     for (auto _ : st)
@@ -134,16 +132,16 @@ enum class Change { Temperature, Lattice };
 
 void Crystal2AfterChange(benchmark::State& st, Method m, Change change, int temperature)
 {
-    Running run(kCrystal2, temperature, 2, kWarmTicks);
+    Running run(ModelKind::Crystal2, temperature, 2, kWarmTicks);
     NullCanvas null;
     const int other = temperature < 15 ? temperature + 1 : temperature - 1;
     bool flip = false;
     for (auto _ : st) {
         flip = !flip;
         if (change == Change::Temperature)
-            ApplyTemperature(run.State, flip ? other : temperature);
+            run.Sim.SetTemperature(flip ? other : temperature);
         else
-            ApplyLatticeSetting(run.State, flip ? 3 : 2);
+            run.Sim.SetLattice(flip ? 3 : 2);
         for (int k = 0; k < kTicksAfterChange; ++k)
             OneTick(m, run, null);
     }
@@ -153,7 +151,7 @@ void Crystal2AfterChange(benchmark::State& st, Method m, Change change, int temp
 
 void Crystal1(benchmark::State& st, Method m)
 {
-    Running run(kCrystal1, 1, 0, kWarmTicks);
+    Running run(ModelKind::Crystal1, 1, 0, kWarmTicks);
     NullCanvas null;
     for (auto _ : st)
         OneTick(m, run, null);
@@ -163,25 +161,25 @@ void Crystal1(benchmark::State& st, Method m)
 
 void Crystal2TickDrawn(benchmark::State& st, Method m, int temperature)
 {
-    Running run(kCrystal2, temperature, 2, kWarmTicks);
+    Running run(ModelKind::Crystal2, temperature, 2, kWarmTicks);
     SystemCounter clock;
     run.Generator.SetCounter(clock);
     PixelSurface surface(kFieldWidth, kFieldHeight);
-    DrawParticles(run.State, surface);
+    run.Sim.DrawParticles(surface);
     for (auto _ : st)
         OneTick(m, run, surface);
 }
 
-void WalkTickDrawn(benchmark::State& st, const walk::WalkParams& params, int temperature)
+void WalkTickDrawn(benchmark::State& st, ModelKind kind, int temperature)
 {
     SystemCounter clock;
     core::Generator generator(clock);
-    walk::WalkState state(params);
-    walk::GenerateParticles(state, temperature, generator);
-    PixelSurface surface(kFieldWidth, kFieldHeight);
-    walk::DrawParticles(state, surface);
+    model::Simulation sim(kind);
+    sim.Generate(temperature, 0, generator);
+    PixelSurface surface(sim.Info().FieldWidth, sim.Info().FieldHeight);
+    sim.DrawParticles(surface);
     for (auto _ : st)
-        walk::JitterStep(state, generator, surface);
+        sim.Tick(generator, surface);
 }
 
 // ---- the cost of the tables --------------------------------------------------
@@ -205,7 +203,7 @@ void Crystal2FirstTickCold(benchmark::State& st)
 {
     for (auto _ : st) {
         st.PauseTiming();
-        auto run = std::make_unique<Running>(kCrystal2, 1, 2, 0);
+        auto run = std::make_unique<Running>(ModelKind::Crystal2, 1, 2, 0);
         NullCanvas null;
         st.ResumeTiming();
         OneTick(Method::Stepper, *run, null);
@@ -300,9 +298,9 @@ void Register()
                 ("Crystal2TickDrawn/" + std::string(Name(m)) + "/T" + std::to_string(t)).c_str(),
                 Crystal2TickDrawn, m, t)
                 ->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("BrownianTickDrawn/T15", WalkTickDrawn, walk::kBrownian, 15)
+    RegisterBenchmark("BrownianTickDrawn/T15", WalkTickDrawn, ModelKind::Brownian, 15)
         ->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("DiffusionTickDrawn/T15", WalkTickDrawn, walk::kDiffusion, 15)
+    RegisterBenchmark("DiffusionTickDrawn/T15", WalkTickDrawn, ModelKind::Diffusion, 15)
         ->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("Crystal2Prepare/Again", Crystal2Prepare)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("Crystal2FirstTickCold/Stepper", Crystal2FirstTickCold)

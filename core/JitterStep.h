@@ -3,6 +3,7 @@
 
 #include "Random.h"
 #include "ThermalSettings.h"
+#include "Wrap.h"
 
 #include <cstdint>
 
@@ -30,13 +31,13 @@ void JitterMove(std::int32_t* posX, std::int32_t* posY, int count,
     // HalfStep are what moves a 32-bit position.
     const auto range = static_cast<std::int32_t>(settings.StepRange);
     const auto half = static_cast<std::int32_t>(settings.HalfStep);
-    // Wrap-around is defined: the build uses -fwrapv.
+    // Positions are 32-bit and wrap.
     auto axis = [&](std::int32_t& p, Int max) {
-        p += generator.RandomBelow(range) - half;
+        p = WrapAdd(p, generator.RandomBelow(range) - half);
         if (static_cast<Int>(p) > max)
-            p -= half;
+            p = WrapSub(p, half);
         if (p < 1)
-            p += half;
+            p = WrapAdd(p, half);
     };
     for (int i = 0; i < count; ++i) {
         generator.ReseedFromClock();

@@ -39,15 +39,12 @@ private:
     std::uint64_t stride_;
 };
 
-// Readings from SplitMix64: every bit looks random and the sequence repeats
-// for the same seed; stands in for a real clock's jitter in repeatable runs.
-class NoiseCounter final : public CounterSource {
+// Steele, Lea and Flood's SplitMix64: a 64-bit sequence whose every bit
+// looks random and that repeats for the same seed. Not the program's
+// generator (that is Generator); for repeatable noise in tools and tests.
+class SplitMix64 {
 public:
-    explicit NoiseCounter(std::uint64_t seed) : state_(seed) {}
-    std::optional<std::uint64_t> ReadHighResolution() override { return Next(); }
-    std::uint64_t MillisecondsSinceStart() override { return Next(); }
-
-private:
+    explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
     std::uint64_t Next()
     {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
@@ -55,7 +52,21 @@ private:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
         return z ^ (z >> 31);
     }
+
+private:
     std::uint64_t state_;
+};
+
+// Readings from SplitMix64: stands in for a real clock's jitter in repeatable
+// runs.
+class NoiseCounter final : public CounterSource {
+public:
+    explicit NoiseCounter(std::uint64_t seed) : mix_(seed) {}
+    std::optional<std::uint64_t> ReadHighResolution() override { return mix_.Next(); }
+    std::uint64_t MillisecondsSinceStart() override { return mix_.Next(); }
+
+private:
+    SplitMix64 mix_;
 };
 
 class Generator {

@@ -16,16 +16,17 @@ TSimulationForm::TSimulationForm(const SimulationLayout& l)
 {
     const FontSpec temperatureFont{kWindowFace, l.TemperatureFontHeight, true, colors::Red};
     const FontSpec buttonFont{kWindowFace, 11, true, colors::Navy};
+    const model::ModelInfo& m = model::Info(l.Model);
 
-    Image1 = new TImage(this, QRect(kImageLeft, kImageTop, l.ImageWidth, l.ImageHeight));
+    Image1 = new TImage(this, QRect(kImageLeft, kImageTop, m.FieldWidth, m.FieldHeight));
     Label1 = new TLabel(this, QString::fromUtf8("Teplota:"), QPoint(l.Label1Left, l.RowTop),
                         temperatureFont);
     Label2 = new TLabel(this, QString(), QPoint(l.Label2Left, l.RowTop), temperatureFont);
     Label3 = new TLabel(this, QString::fromUtf8(kCredit), QPoint(l.Label3Left, kLabel3Top),
                         FontSpec{kWindowFace, 11, false, std::nullopt});
     ScrollBar1 = new TScrollBar(
-        this, QRect(l.ScrollBar1Left, l.RowTop, kScrollBarWidth, kScrollBarHeight), 1,
-        l.ScrollBar1Max, 1);
+        this, QRect(l.ScrollBar1Left, l.RowTop, kScrollBarWidth, kScrollBarHeight),
+        model::kMinTemperature, m.MaxTemperature, model::kMinTemperature);
     BitBtn1 = new TBitBtn(this, QString::fromUtf8("Generování"),
                           QRect(l.BitBtn1Left, l.RowTop, kButtonWidth, kButtonHeight), buttonFont);
     BitBtn2 = new TBitBtn(this, QString::fromUtf8("Start"),
@@ -49,6 +50,11 @@ void TSimulationForm::SetStartCaption(bool running)
 {
     BitBtn2->SetCaption(QString::fromUtf8(running ? "Stop" : "Start"));
     BitBtn2->SetFontColor(running ? colors::Maroon : colors::Red);
+}
+
+void TSimulationForm::ShowTemperature(std::int64_t temperature)
+{
+    Label2->SetCaption(QString::fromStdString(DecimalText(temperature)));
 }
 
 void TSimulationForm::FormShow()

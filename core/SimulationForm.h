@@ -5,15 +5,16 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
+#include "model/ModelTable.h"
 
 #include <cstdint>
 
 namespace zorbelin::frame {
 
-// Where a window puts the frame's controls.
+// Where a window puts the frame's controls. Image1's size and ScrollBar1's
+// maximum are the model's (model/ModelTable.h).
 struct SimulationLayout {
-    int ImageWidth;
-    int ImageHeight;
+    model::ModelKind Model;
     int RowTop; // buttons, labels and scroll bar
     int BitBtn1Left;
     int BitBtn2Left;
@@ -22,15 +23,15 @@ struct SimulationLayout {
     int ScrollBar1Left;
     int Label2Left;
     int TemperatureFontHeight; // Label1 and Label2
-    int ScrollBar1Max;
     int Label3Left;
 };
 
-//                                        image     row  Btn1 Btn2 Btn3 Lbl1 Scr1 Lbl2 font max Lbl3
-inline constexpr SimulationLayout kLayout3{833, 505, 544, 72, 168, 264, 480, 560, 689, 16, 10, 728};
-inline constexpr SimulationLayout kLayout5{833, 505, 544, 72, 168, 264, 480, 560, 689, 16, 10, 728};
-inline constexpr SimulationLayout kLayout7{840, 540, 568, 72, 160, 248, 480, 560, 689, 16, 15, 736};
-inline constexpr SimulationLayout kLayout9{840, 540, 568, 40, 120, 200, 288, 344, 481, 11, 15, 736};
+using enum model::ModelKind;
+//                                        model       row  Btn1 Btn2 Btn3 Lbl1 Scr1 Lbl2 font Lbl3
+inline constexpr SimulationLayout kLayout3{Brownian,  544, 72, 168, 264, 480, 560, 689, 16, 728};
+inline constexpr SimulationLayout kLayout5{Diffusion, 544, 72, 168, 264, 480, 560, 689, 16, 728};
+inline constexpr SimulationLayout kLayout7{Crystal1,  568, 72, 160, 248, 480, 560, 689, 16, 736};
+inline constexpr SimulationLayout kLayout9{Crystal2,  568, 40, 120, 200, 288, 344, 481, 11, 736};
 
 inline constexpr int kImageLeft = 8;
 inline constexpr int kImageTop = 24;
@@ -65,6 +66,9 @@ public:
     void BitBtn3Click();
     void ScrollBar1Change();
     void Timer1Timer();
+
+    // Label2: the temperature in decimal.
+    void ShowTemperature(std::int64_t temperature);
 
 protected:
     // The window's particle procedures.

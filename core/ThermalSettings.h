@@ -5,7 +5,6 @@
 #include "Numeric.h"
 
 #include <cstdint>
-#include <string>
 
 namespace zorbelin::core {
 
@@ -15,13 +14,11 @@ struct ThermalSettings {
     Int StepRange = 0; // number of possible displacements per axis
     Int HalfStep = 0;
 
-    // Returns the read-out text for the temperature label.
-    std::string Apply(std::int32_t scrollPosition)
+    void Apply(std::int32_t scrollPosition)
     {
         Temperature = static_cast<Int>(scrollPosition);
         StepRange = static_cast<Int>(2 * Temperature + 1);
         HalfStep = static_cast<Int>(TruncToInt(static_cast<Extended>(StepRange) / 2.0L));
-        return DecimalText(Temperature);
     }
 };
 

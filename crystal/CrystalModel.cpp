@@ -29,28 +29,26 @@ void DrawParticles(const CrystalState& state, Canvas& canvas)
               state.Params->ParticleSize);
 }
 
-std::string ApplyTemperature(CrystalState& state, std::int32_t scrollPosition)
+void ApplyTemperature(CrystalState& state, std::int32_t scrollPosition)
 {
-    return state.Settings.Apply(scrollPosition);
+    state.Settings.Apply(scrollPosition);
 }
 
-std::string ApplyLatticeSetting(CrystalState& state, std::int32_t scrollPosition)
+void ApplyLatticeSetting(CrystalState& state, std::int32_t scrollPosition)
 {
     state.LatticeSetting = scrollPosition;
     state.LatticeConstant = (state.LatticeSetting + 2) * 20 + kLatticeBase;
-    return DecimalText(state.LatticeSetting);
 }
 
-GenerateResult GenerateParticles(CrystalState& state, std::int64_t fieldWidth,
-                                 std::int64_t fieldHeight, std::int32_t temperaturePosition,
-                                 std::int32_t latticePosition, Generator& generator)
+void GenerateParticles(CrystalState& state, std::int64_t fieldWidth, std::int64_t fieldHeight,
+                       std::int32_t temperaturePosition, std::int32_t latticePosition,
+                       Generator& generator)
 {
-    GenerateResult result;
     state.FieldWidth = fieldWidth;
     state.FieldHeight = fieldHeight;
-    result.TemperatureText = ApplyTemperature(state, temperaturePosition);
+    ApplyTemperature(state, temperaturePosition);
     if (state.Params->FixedLatticeConstant == 0)
-        result.LatticeText = ApplyLatticeSetting(state, latticePosition);
+        ApplyLatticeSetting(state, latticePosition);
     const std::int64_t size = state.Params->ParticleSize;
     // Computed in 64 bits, handed over as 32-bit ranges.
     const auto rangeX = static_cast<std::int32_t>(state.FieldWidth - kPlacementInset - size);
@@ -62,7 +60,6 @@ GenerateResult GenerateParticles(CrystalState& state, std::int64_t fieldWidth,
         state.PairForceX[i] = state.PairForceY[i] = 0;
         state.VelX[i] = state.VelY[i] = 0;
     }
-    return result;
 }
 
 void MoveParticleLiteral(CrystalState& state, int i) { MoveParticleWith(state, i, EvaluatePair); }

@@ -9,7 +9,6 @@
 #include "core/ThermalSettings.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace zorbelin::crystal {
@@ -53,19 +52,16 @@ struct CrystalState {
 
 void EraseParticles(const CrystalState& state, core::Canvas& canvas);
 void DrawParticles(const CrystalState& state, core::Canvas& canvas);
-std::string ApplyTemperature(CrystalState& state, std::int32_t scrollPosition);
-// Crystal 2 only; returns the text of the lattice read-out.
-std::string ApplyLatticeSetting(CrystalState& state, std::int32_t scrollPosition);
+void ApplyTemperature(CrystalState& state, std::int32_t scrollPosition);
+// Crystal 2 only.
+void ApplyLatticeSetting(CrystalState& state, std::int32_t scrollPosition);
 
-struct GenerateResult {
-    std::string TemperatureText;
-    std::string LatticeText; // empty for crystal 1
-};
 // Reads the field size and the settings afresh, places every particle and
-// zeroes the kinematics; never reseeds.
-GenerateResult GenerateParticles(CrystalState& state, std::int64_t fieldWidth,
-                                 std::int64_t fieldHeight, std::int32_t temperaturePosition,
-                                 std::int32_t latticePosition, core::Generator& generator);
+// zeroes the kinematics; never reseeds. latticePosition counts for crystal 2
+// only.
+void GenerateParticles(CrystalState& state, std::int64_t fieldWidth, std::int64_t fieldHeight,
+                       std::int32_t temperaturePosition, std::int32_t latticePosition,
+                       core::Generator& generator);
 
 // One force-and-motion step, evaluated literally pair by pair. Throws
 // core::ArithmeticError should the arithmetic fail.

@@ -1,5 +1,7 @@
 #include "Dynamics.h"
 
+#include "core/Wrap.h"
+
 #include <cmath>
 
 namespace zorbelin::crystal {
@@ -77,8 +79,8 @@ void FinishParticle(CrystalState& state, int i)
 
     const Extended dt = p.TimeStep;
     // A 64-bit increment stored into the 32-bit position keeps its low bits.
-    posX = static_cast<std::int32_t>(posX + TruncToInt((((accX * 0.5L) * dt) * dt) + velX * dt));
-    posY = static_cast<std::int32_t>(posY + TruncToInt((((accY * 0.5L) * dt) * dt) + velY * dt));
+    posX = WrapAddLow32(posX, TruncToInt((((accX * 0.5L) * dt) * dt) + velX * dt));
+    posY = WrapAddLow32(posY, TruncToInt((((accY * 0.5L) * dt) * dt) + velY * dt));
 
     if (posX > w) {
         posX = static_cast<std::int32_t>(w);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CrystalModel.h"
+#include "core/Wrap.h"
 
 #include <cstdint>
 
@@ -14,12 +15,17 @@ struct PairTerms {
     Extended ForceLattice;        // C*L
     Extended HalfStepOver5;
 
+    static PairTerms Of(const CrystalParams& params, std::int64_t latticeConstant,
+                        std::int64_t halfStep)
+    {
+        const std::int64_t c = params.ForceConstant;
+        const std::int64_t l = latticeConstant;
+        return {static_cast<Extended>(c * l * l), static_cast<Extended>(c * l),
+                static_cast<Extended>(halfStep) / 5.0L};
+    }
     static PairTerms For(const CrystalState& state)
     {
-        const std::int64_t c = state.Params->ForceConstant;
-        const std::int64_t l = state.LatticeConstant;
-        return {static_cast<Extended>(c * l * l), static_cast<Extended>(c * l),
-                static_cast<Extended>(state.Settings.HalfStep) / 5.0L};
+        return Of(*state.Params, state.LatticeConstant, state.Settings.HalfStep);
     }
 };
 
@@ -77,7 +83,7 @@ inline PairForce EvaluatePair(const PairTerms& t, std::int32_t dx, std::int32_t 
 {
     if (self)
         return {0.0L, 0.0L};
-    const std::int32_t rr = dx * dx + dy * dy;
+    const std::int32_t rr = core::WrapAdd(core::WrapMul(dx, dx), core::WrapMul(dy, dy));
     if (rr == 0)
         return {0.0L, 0.0L};
     const Extended g = PairStrength(t, PairDistance(rr));
@@ -99,7 +105,8 @@ void MoveParticleWith(CrystalState& state, int i, Evaluate evaluate)
     const PairTerms terms = PairTerms::For(state);
     for (int j = 0; j < n; ++j) {
         const PairForce f =
-            evaluate(terms, state.PosX[i] - state.PosX[j], state.PosY[i] - state.PosY[j], i == j);
+            evaluate(terms, core::WrapSub(state.PosX[i], state.PosX[j]),
+                     core::WrapSub(state.PosY[i], state.PosY[j]), i == j);
         state.PairForceX[j] = f.X;
         state.PairForceY[j] = f.Y;
     }

@@ -62,14 +62,15 @@ void DynamicsStepper::MoveParticle(CrystalState& state, int i)
     for (int first = 0; first < n; first += kBlock) {
         const int last = std::min(n, first + kBlock);
         for (int j = first; j < last; ++j) {
-            const std::uint32_t slot = table_.SlotOf(xi - posX[j], yi - posY[j]);
+            const std::uint32_t slot =
+                table_.SlotOf(core::WrapSub(xi, posX[j]), core::WrapSub(yi, posY[j]));
             slots[j - first] = slot;
             if (slot != PairTable::kNoSlot)
                 table_.Prefetch(slot);
         }
         for (int j = first; j < last; ++j) {
-            const std::int32_t dx = xi - posX[j];
-            const std::int32_t dy = yi - posY[j];
+            const std::int32_t dx = core::WrapSub(xi, posX[j]);
+            const std::int32_t dy = core::WrapSub(yi, posY[j]);
             const std::uint32_t slot = slots[j - first];
             // i == j gives the offset (0, 0), whose entry is +0, +0; a partner
             // beyond the table is never the particle itself.

@@ -1,15 +1,13 @@
 #include "PairTable.h"
 
+#include "core/ExtendedBits.h"
+
 #include <algorithm>
 
 namespace zorbelin::crystal {
 
 namespace {
-bool SameBits(Extended a, Extended b)
-{
-    // The 10 significant bytes; the rest of a long double is padding.
-    return std::memcmp(&a, &b, 10) == 0;
-}
+using core::SameBits;
 
 bool SameTerms(const PairTerms& a, const PairTerms& b)
 {

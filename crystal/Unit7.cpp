@@ -1,6 +1,6 @@
 #include "Unit7.h"
 
-#include "crystal/DynamicsStepper.h"
+#include "model/Simulation.h"
 
 using namespace zorbelin;
 
@@ -9,32 +9,29 @@ TForm7* Form7 = nullptr;
 namespace Unit7 {
 namespace {
 
-crystal::CrystalState state(crystal::kCrystal1);
-crystal::DynamicsStepper stepper(crystal::kCrystal1);
+model::Simulation simulation(model::ModelKind::Crystal1);
 
 core::Canvas& Surface() { return Form7->Image1->Canvas(); }
 
-void EraseParticles() { crystal::EraseParticles(state, Surface()); }
-void DrawParticles() { crystal::DrawParticles(state, Surface()); }
+void EraseParticles() { simulation.EraseParticles(Surface()); }
+void DrawParticles() { simulation.DrawParticles(Surface()); }
 void ApplyTemperature()
 {
-    Form7->Label2->SetCaption(
-        QString::fromStdString(crystal::ApplyTemperature(state, Form7->ScrollBar1->Position())));
+    simulation.SetTemperature(Form7->ScrollBar1->Position());
+    Form7->ShowTemperature(simulation.Temperature());
 }
 void GenerateParticles()
 {
-    const auto texts = crystal::GenerateParticles(
-        state, Form7->Image1->width(), Form7->Image1->height(), Form7->ScrollBar1->Position(), 0,
-        core::ProgramGenerator());
-    Form7->Label2->SetCaption(QString::fromStdString(texts.TemperatureText));
-    stepper.Prepare(state.FieldWidth, state.FieldHeight);
+    simulation.Generate(Form7->ScrollBar1->Position(), 0, Form7->Image1->width(),
+                        Form7->Image1->height(), core::ProgramGenerator());
+    Form7->ShowTemperature(simulation.Temperature());
 }
-void DynamicsStep() { stepper.Step(state, Surface()); }
-void JitterStep() { crystal::JitterStep(state, core::ProgramGenerator(), Surface()); }
+void DynamicsStep() { simulation.DynamicsStep(Surface()); }
+void JitterStep() { simulation.JitterStep(core::ProgramGenerator(), Surface()); }
 
 } // namespace
 
-const crystal::CrystalState& Model() { return state; }
+const crystal::CrystalState& Model() { return *simulation.Crystal(); }
 
 } // namespace Unit7
 

@@ -1,6 +1,6 @@
 #include "Unit9.h"
 
-#include "crystal/DynamicsStepper.h"
+#include "model/Simulation.h"
 #include "toolkit/Fonts.h"
 
 using namespace zorbelin;
@@ -10,38 +10,41 @@ TForm9* Form9 = nullptr;
 namespace Unit9 {
 namespace {
 
-crystal::CrystalState state(crystal::kCrystal2);
-crystal::DynamicsStepper stepper(crystal::kCrystal2);
+model::Simulation simulation(model::ModelKind::Crystal2);
 
 core::Canvas& Surface() { return Form9->Image1->Canvas(); }
 
-void EraseParticles() { crystal::EraseParticles(state, Surface()); }
-void DrawParticles() { crystal::DrawParticles(state, Surface()); }
+void ShowLattice()
+{
+    const std::string text = core::DecimalText(simulation.LatticeSetting());
+    Form9->Label5->SetCaption(QString::fromStdString(text));
+}
+
+void EraseParticles() { simulation.EraseParticles(Surface()); }
+void DrawParticles() { simulation.DrawParticles(Surface()); }
 void ApplyTemperature()
 {
-    Form9->Label2->SetCaption(
-        QString::fromStdString(crystal::ApplyTemperature(state, Form9->ScrollBar1->Position())));
+    simulation.SetTemperature(Form9->ScrollBar1->Position());
+    Form9->ShowTemperature(simulation.Temperature());
 }
 void ApplyLatticeSetting()
 {
-    Form9->Label5->SetCaption(QString::fromStdString(
-        crystal::ApplyLatticeSetting(state, Form9->ScrollBar2->Position())));
+    simulation.SetLattice(Form9->ScrollBar2->Position());
+    ShowLattice();
 }
 void GenerateParticles()
 {
-    const auto texts = crystal::GenerateParticles(
-        state, Form9->Image1->width(), Form9->Image1->height(), Form9->ScrollBar1->Position(),
-        Form9->ScrollBar2->Position(), core::ProgramGenerator());
-    Form9->Label2->SetCaption(QString::fromStdString(texts.TemperatureText));
-    Form9->Label5->SetCaption(QString::fromStdString(texts.LatticeText));
-    stepper.Prepare(state.FieldWidth, state.FieldHeight);
+    simulation.Generate(Form9->ScrollBar1->Position(), Form9->ScrollBar2->Position(),
+                        Form9->Image1->width(), Form9->Image1->height(), core::ProgramGenerator());
+    Form9->ShowTemperature(simulation.Temperature());
+    ShowLattice();
 }
-void DynamicsStep() { stepper.Step(state, Surface()); }
-void JitterStep() { crystal::JitterStep(state, core::ProgramGenerator(), Surface()); }
+void DynamicsStep() { simulation.DynamicsStep(Surface()); }
+void JitterStep() { simulation.JitterStep(core::ProgramGenerator(), Surface()); }
 
 } // namespace
 
-const crystal::CrystalState& Model() { return state; }
+const crystal::CrystalState& Model() { return *simulation.Crystal(); }
 
 } // namespace Unit9
 
@@ -57,7 +60,8 @@ TForm9::TForm9() : TSimulationForm(frame::kLayout9)
                         QPoint(536, kLatticeRowTop), latticeFont);
     Label5 = new TLabel(this, QStringLiteral("Label5"), QPoint(800, kLatticeRowTop), latticeFont);
     ScrollBar2 = new TScrollBar(
-        this, QRect(664, kLatticeRowTop, frame::kScrollBarWidth, frame::kScrollBarHeight), 1, 5, 2);
+        this, QRect(664, kLatticeRowTop, frame::kScrollBarWidth, frame::kScrollBarHeight),
+        model::kMinLattice, model::kMaxLattice, model::kDefaultLattice);
     ScrollBar2->OnChange = [this] { ScrollBar2Change(); };
     SetTabOrder({ScrollBar1, BitBtn1, BitBtn2, ScrollBar2, BitBtn3});
 }

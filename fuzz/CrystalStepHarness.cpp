@@ -2,9 +2,8 @@
 
 #include "core/Numeric.h"
 #include "core/Random.h"
-#include "crystal/CrystalModel.h"
-#include "crystal/DynamicsStepper.h"
-#include "tests/support/ModelInvariants.h"
+#include "model/Simulation.h"
+#include "support/ModelInvariants.h"
 
 #include <algorithm>
 
@@ -53,7 +52,7 @@ public:
 
 private:
     ByteReader& reader_;
-    invariants::SplitMixCounter mix_;
+    NoiseCounter mix_;
 };
 
 std::uint64_t Fnv1a(const std::uint8_t* data, std::size_t size)
@@ -71,23 +70,25 @@ std::string RunCrystalSteps(const std::uint8_t* data, std::size_t size)
     InitArithmeticEnvironment();
     ByteReader in(data, size);
     const bool second = (in.U8() & 1) != 0;
-    CrystalParams params = second ? kCrystal2 : kCrystal1;
+    const model::ModelKind kind = second ? model::ModelKind::Crystal2 : model::ModelKind::Crystal1;
+    const int modelCount = model::Info(kind).ParticleCount();
     // Mostly a few particles, which the fuzzer gets through fast; now and
     // then any count up to the model's own.
     const std::uint16_t count = in.U16();
-    params.ParticleCount = count < 0xC000 ? std::min(2 + count % 15, params.ParticleCount)
-                                          : 2 + count % (params.ParticleCount - 1);
+    const int particles = count < 0xC000 ? std::min(2 + count % 15, modelCount)
+                                         : 2 + count % (modelCount - 1);
     const int halfStep = 1 + in.U8() % 15;
     const int latticeSetting = 1 + in.U8() % 5;
     const int ticks = 1 + in.U8() % kMaxTicks;
     const bool kinematics = in.U8() != 0;
 
-    CrystalState state(params);
-    state.FieldWidth = kFieldWidth;
-    state.FieldHeight = kFieldHeight;
-    ApplyTemperature(state, halfStep);
-    if (second)
-        ApplyLatticeSetting(state, latticeSetting);
+    // The layout is drawn and then replaced by the input's; the generator's
+    // state it leaves is reseeded before the first jitter.
+    model::Simulation sim(kind, particles);
+    NoiseCounter unused(0);
+    Generator layout(unused);
+    sim.Generate(halfStep, latticeSetting, kFieldWidth, kFieldHeight, layout);
+    CrystalState& state = *sim.Crystal();
     const int n = state.Count();
     for (int i = 0; i < n; ++i) {
         state.PosX[i] = static_cast<std::int32_t>(1 + in.U16() % state.MaxX());
@@ -108,8 +109,6 @@ std::string RunCrystalSteps(const std::uint8_t* data, std::size_t size)
 
     InputCounter counter(in, Fnv1a(data, size));
     Generator generator(counter);
-    DynamicsStepper stepper(params);
-    stepper.Prepare(state.FieldWidth, state.FieldHeight);
     invariants::FieldCanvas canvas(kFieldWidth, kFieldHeight);
 
     auto where = [&](int tick, const char* stage) {
@@ -121,18 +120,18 @@ std::string RunCrystalSteps(const std::uint8_t* data, std::size_t size)
     for (int t = 0; t < ticks; ++t) {
         // Settings change only between ticks, as the scroll bars do.
         if (control[t] & 0x80)
-            ApplyTemperature(state, 1 + value[t] % 15);
-        if (second && (control[t] & 0x40))
-            ApplyLatticeSetting(state, 1 + (value[t] >> 4) % 5);
+            sim.SetTemperature(1 + value[t] % 15);
+        if (control[t] & 0x40)
+            sim.SetLattice(1 + (value[t] >> 4) % 5);
         ClearArithmeticFlags();
         try {
-            stepper.Step(state, canvas);
+            sim.DynamicsStep(canvas);
         } catch (const ArithmeticError& e) {
             return where(t, "dynamics step") + e.what();
         }
         if (auto broken = invariants::CheckCrystal(state); !broken.empty())
             return where(t, "after the dynamics step") + broken;
-        JitterStep(state, generator, canvas);
+        sim.JitterStep(generator, canvas);
         if (ArithmeticErrorPending())
             return where(t, "jitter step") + "arithmetic error flag raised";
         if (auto broken = invariants::CheckCrystal(state); !broken.empty())

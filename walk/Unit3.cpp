@@ -1,6 +1,6 @@
 #include "Unit3.h"
 
-#include "walk/WalkModel.h"
+#include "model/Simulation.h"
 
 using namespace zorbelin;
 
@@ -9,27 +9,27 @@ TForm3* Form3 = nullptr;
 namespace Unit3 {
 namespace {
 
-walk::WalkState state(walk::kBrownian);
+model::Simulation simulation(model::ModelKind::Brownian);
 
 core::Canvas& Surface() { return Form3->Image1->Canvas(); }
 
-void EraseParticles() { walk::EraseParticles(state, Surface()); }
-void DrawParticles() { walk::DrawParticles(state, Surface()); }
+void EraseParticles() { simulation.EraseParticles(Surface()); }
+void DrawParticles() { simulation.DrawParticles(Surface()); }
 void ApplyTemperature()
 {
-    Form3->Label2->SetCaption(
-        QString::fromStdString(walk::ApplyTemperature(state, Form3->ScrollBar1->Position())));
+    simulation.SetTemperature(Form3->ScrollBar1->Position());
+    Form3->ShowTemperature(simulation.Temperature());
 }
 void GenerateParticles()
 {
-    Form3->Label2->SetCaption(QString::fromStdString(walk::GenerateParticles(
-        state, Form3->ScrollBar1->Position(), core::ProgramGenerator())));
+    simulation.Generate(Form3->ScrollBar1->Position(), 0, core::ProgramGenerator());
+    Form3->ShowTemperature(simulation.Temperature());
 }
-void JitterStep() { walk::JitterStep(state, core::ProgramGenerator(), Surface()); }
+void JitterStep() { simulation.JitterStep(core::ProgramGenerator(), Surface()); }
 
 } // namespace
 
-const walk::WalkState& Model() { return state; }
+const walk::WalkState& Model() { return *simulation.Walk(); }
 
 } // namespace Unit3
 

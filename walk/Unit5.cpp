@@ -1,6 +1,6 @@
 #include "Unit5.h"
 
-#include "walk/WalkModel.h"
+#include "model/Simulation.h"
 
 using namespace zorbelin;
 
@@ -9,27 +9,27 @@ TForm5* Form5 = nullptr;
 namespace Unit5 {
 namespace {
 
-walk::WalkState state(walk::kDiffusion);
+model::Simulation simulation(model::ModelKind::Diffusion);
 
 core::Canvas& Surface() { return Form5->Image1->Canvas(); }
 
-void EraseParticles() { walk::EraseParticles(state, Surface()); }
-void DrawParticles() { walk::DrawParticles(state, Surface()); }
+void EraseParticles() { simulation.EraseParticles(Surface()); }
+void DrawParticles() { simulation.DrawParticles(Surface()); }
 void ApplyTemperature()
 {
-    Form5->Label2->SetCaption(
-        QString::fromStdString(walk::ApplyTemperature(state, Form5->ScrollBar1->Position())));
+    simulation.SetTemperature(Form5->ScrollBar1->Position());
+    Form5->ShowTemperature(simulation.Temperature());
 }
 void GenerateParticles()
 {
-    Form5->Label2->SetCaption(QString::fromStdString(walk::GenerateParticles(
-        state, Form5->ScrollBar1->Position(), core::ProgramGenerator())));
+    simulation.Generate(Form5->ScrollBar1->Position(), 0, core::ProgramGenerator());
+    Form5->ShowTemperature(simulation.Temperature());
 }
-void JitterStep() { walk::JitterStep(state, core::ProgramGenerator(), Surface()); }
+void JitterStep() { simulation.JitterStep(core::ProgramGenerator(), Surface()); }
 
 } // namespace
 
-const walk::WalkState& Model() { return state; }
+const walk::WalkState& Model() { return *simulation.Walk(); }
 
 } // namespace Unit5
 

@@ -35,14 +35,14 @@ void DrawParticles(const WalkState& state, Canvas& canvas)
     }
 }
 
-std::string ApplyTemperature(WalkState& state, std::int32_t scrollPosition)
+void ApplyTemperature(WalkState& state, std::int32_t scrollPosition)
 {
-    return state.Settings.Apply(scrollPosition);
+    state.Settings.Apply(scrollPosition);
 }
 
-std::string GenerateParticles(WalkState& state, std::int32_t scrollPosition, Generator& generator)
+void GenerateParticles(WalkState& state, std::int32_t scrollPosition, Generator& generator)
 {
-    std::string text = ApplyTemperature(state, scrollPosition);
+    ApplyTemperature(state, scrollPosition);
     const WalkParams& p = *state.Params;
     for (int i = 0; i < p.ParticleCount; ++i) {
         state.PosX[i] = generator.RandomBelow(p.PlacementRangeX) + kPlacementMargin;
@@ -50,7 +50,6 @@ std::string GenerateParticles(WalkState& state, std::int32_t scrollPosition, Gen
             state.Species[i] = state.PosX[i] > kSpeciesThreshold ? 1 : 0;
         state.PosY[i] = generator.RandomBelow(p.PlacementRangeY) + kPlacementMargin;
     }
-    return text;
 }
 
 void JitterStep(WalkState& state, Generator& generator, Canvas& canvas)

@@ -8,7 +8,6 @@
 #include "core/ThermalSettings.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace zorbelin::walk {
@@ -47,10 +46,9 @@ struct WalkState {
 
 void EraseParticles(const WalkState& state, core::Canvas& canvas);
 void DrawParticles(const WalkState& state, core::Canvas& canvas);
-// Returns the text of the temperature read-out.
-std::string ApplyTemperature(WalkState& state, std::int32_t scrollPosition);
+void ApplyTemperature(WalkState& state, std::int32_t scrollPosition);
 // Reads the temperature afresh and places every particle; never reseeds.
-std::string GenerateParticles(WalkState& state, std::int32_t scrollPosition,
+void GenerateParticles(WalkState& state, std::int32_t scrollPosition,
                               core::Generator& generator);
 void JitterStep(WalkState& state, core::Generator& generator, core::Canvas& canvas);
 

@@ -5,7 +5,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -77,30 +76,21 @@ TEST(EmbeddedIcon, EverySizeLoadsSquare)
         EXPECT_LT(qAlpha(icon.pixel(0, 0)), 128) << size;
         EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;
     }
-    const QImage large(":/pictures/icon.png");
-    EXPECT_EQ(large.size(), QSize(256, 256));
     EXPECT_FALSE(ReadResource("icon.svg").isEmpty());
 }
 
-// assets.qrc and the CMake list are kept by hand; they must name the same
-// files, all of them present.
-TEST(EmbeddedPictures, ResourcesMatchTheQrcList)
+// The resources hold the five pictures, the icon's drawing and its seven
+// sizes, and nothing else.
+TEST(EmbeddedPictures, AreExactlyTheProgramsPictures)
 {
-    QFile qrc(ZORBELIN_ASSETS_DIR "/assets.qrc");
-    ASSERT_TRUE(qrc.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QString text = QString::fromUtf8(qrc.readAll());
-    EXPECT_TRUE(text.contains("prefix=\"/pictures\""));
-
-    QSet<QString> listed;
-    const QRegularExpression file("<file>([^<]+)</file>");
-    for (auto it = file.globalMatch(text); it.hasNext();)
-        listed.insert(it.next().captured(1));
-    ASSERT_FALSE(listed.isEmpty());
-
+    QSet<QString> expected = {"microscope.jpg", "brown.jpg", "glasses.jpg", "force.jpg",
+                              "stm.jpg",        "icon.svg"};
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        expected.insert(QString("icons/zorbelin-%1.png").arg(size));
     QSet<QString> embedded;
     for (QDirIterator it(":/pictures", QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         embedded.insert(it.next().mid(QString(":/pictures/").size()));
-    EXPECT_EQ(listed, embedded);
+    EXPECT_EQ(embedded, expected);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Replays the crystal-step inputs kept from fuzzing through the same harness
 // the fuzzer drives, compiled with the normal build.
+#include "core/Random.h"
 #include "fuzz/CrystalStepHarness.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +58,8 @@ TEST(KeptInputs, AreThere)
 // normal build, over states no kept input covers.
 TEST(CrystalStepHarness, MixedInputsKeepTheCrystalInItsBandAndFinite)
 {
-    std::uint64_t state = 0x5EED;
-    auto next = [&] {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
+    zorbelin::core::SplitMix64 mix(0x5EED);
+    auto next = [&] { return mix.Next(); };
     for (int k = 0; k < 400; ++k) {
         std::vector<std::uint8_t> bytes(next() % 1600);
         for (auto& b : bytes)

@@ -2,7 +2,7 @@
 // the eight particles always settle into a 2 x 4 formation; it holds at 1 to
 // 3, breaks up from about 5 on, and at the highest temperatures the walls,
 // not the forces, keep the particles in the field.
-#include "crystal/DynamicsStepper.h"
+#include "model/Simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,7 @@ bool FormationIntact(const crystal::CrystalState& s)
 }
 
 struct CrystalOneRun {
-    crystal::CrystalState state{crystal::kCrystal1};
-    crystal::DynamicsStepper stepper{crystal::kCrystal1};
+    model::Simulation sim{model::ModelKind::Crystal1};
     core::NoiseCounter counter;
     core::Generator generator{counter};
     core::NullCanvas canvas;
@@ -47,12 +46,13 @@ struct CrystalOneRun {
     explicit CrystalOneRun(std::uint64_t seed) : counter(seed)
     {
         generator.RandSeed = static_cast<std::uint32_t>(seed * 2654435761u);
-        crystal::GenerateParticles(state, 840, 540, 1, 0, generator);
+        sim.Generate(1, 0, generator);
     }
+    const crystal::CrystalState& State() const { return *sim.Crystal(); }
     void Ticks(int n)
     {
         for (int t = 0; t < n; ++t)
-            crystal::Tick(state, stepper, generator, canvas);
+            sim.Tick(generator, canvas);
     }
 };
 
@@ -65,7 +65,7 @@ TEST(CrystalOneFormation, FormsFromEveryLayoutWithinAFewSeconds)
         int formedAt = -1;
         for (int tick = 1; tick <= 1500 && formedAt < 0; ++tick) {
             run.Ticks(1);
-            if (FormationIntact(run.state))
+            if (FormationIntact(run.State()))
                 formedAt = tick;
         }
         EXPECT_GT(formedAt, 0) << "seed " << seed << ": no formation within 15 s of ticks";
@@ -81,10 +81,10 @@ double IntactFraction(int temperature)
     for (int seed = 1; seed <= kRuns; ++seed) {
         CrystalOneRun run(seed);
         run.Ticks(800);
-        run.state.Settings.Apply(temperature);
+        run.sim.SetTemperature(temperature);
         for (int sample = 0; sample < 60; ++sample) {
             run.Ticks(25);
-            intact += FormationIntact(run.state);
+            intact += FormationIntact(run.State());
             ++samples;
         }
     }
@@ -102,17 +102,17 @@ TEST(CrystalOneFormation, HoldsUpTo3AndBreaksUpFromAbout5)
 TEST(CrystalOneFormation, AtTheHighestTemperatureTheWallsKeepTheParticlesSpreadOverTheField)
 {
     CrystalOneRun run(3);
-    run.state.Settings.Apply(15);
+    run.sim.SetTemperature(15);
     int minX = 1 << 30, maxX = -1;
     for (int sample = 0; sample < 40; ++sample) {
         run.Ticks(25);
         for (int i = 0; i < 8; ++i) {
-            ASSERT_GE(run.state.PosX[i], 1);
-            ASSERT_LE(run.state.PosX[i], 770);
-            ASSERT_GE(run.state.PosY[i], 1);
-            ASSERT_LE(run.state.PosY[i], 470);
-            minX = std::min(minX, run.state.PosX[i]);
-            maxX = std::max(maxX, run.state.PosX[i]);
+            ASSERT_GE(run.State().PosX[i], 1);
+            ASSERT_LE(run.State().PosX[i], 770);
+            ASSERT_GE(run.State().PosY[i], 1);
+            ASSERT_LE(run.State().PosY[i], 470);
+            minX = std::min(minX, run.State().PosX[i]);
+            maxX = std::max(maxX, run.State().PosX[i]);
         }
     }
     EXPECT_GT(maxX - minX, 400) << "the particles fill the field";

@@ -1,3 +1,4 @@
+#include "core/ExtendedBits.h"
 #include "crystal/CrystalModel.h"
 #include "crystal/Dynamics.h"
 
@@ -12,15 +13,7 @@ using namespace zorbelin::crystal;
 
 namespace {
 
-PairTerms Terms(const CrystalParams& p, std::int64_t lattice, std::int64_t halfStep)
-{
-    CrystalState s(p);
-    s.LatticeConstant = lattice;
-    s.Settings.HalfStep = halfStep;
-    return PairTerms::For(s);
-}
-
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+constexpr auto Terms = PairTerms::Of;
 
 bool IsPositiveZero(Extended v) { return v == 0 && !std::signbit(v); }
 
@@ -383,13 +376,14 @@ TEST(Generation, LatticeConstantFollowsTheSetting)
     CrystalState s(kCrystal2);
     const std::int64_t constants[] = {120, 140, 160, 180, 200};
     for (int setting = 1; setting <= 5; ++setting) {
-        const GenerateResult r = GenerateParticles(s, 840, 540, 1, setting, g);
+        GenerateParticles(s, 840, 540, 1, setting, g);
         EXPECT_EQ(s.LatticeConstant, constants[setting - 1]);
-        EXPECT_EQ(r.LatticeText, std::to_string(setting));
+        EXPECT_EQ(s.LatticeSetting, setting);
     }
     CrystalState one(kCrystal1);
-    EXPECT_EQ(GenerateParticles(one, 840, 540, 1, 4, g).LatticeText, "");
+    GenerateParticles(one, 840, 540, 1, 4, g);
     EXPECT_EQ(one.LatticeConstant, 710);
+    EXPECT_EQ(one.LatticeSetting, 0) << "crystal 1 has no lattice scroll bar";
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // The stepper against the literal step: every value after every tick must be
 // the same bit pattern, the sign of zero included.
 
+#include "core/ExtendedBits.h"
 #include "core/Numeric.h"
 #include "core/Random.h"
 #include "crystal/CrystalModel.h"
 #include "crystal/Dynamics.h"
 #include "crystal/DynamicsStepper.h"
 #include "crystal/PairTable.h"
-#include "tests/support/CountingNew.h"
+#include "support/CountingNew.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,6 @@ namespace {
 constexpr int kWidth = 840;
 constexpr int kHeight = 540;
 constexpr std::uint64_t kStride = 0x9E3779B97F4A7C15ull;
-
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 std::string Hex(Extended v)
 {
@@ -412,12 +411,7 @@ TEST(PairTable, ArcTangentSineAndCosineAreExactlySymmetricOnEveryOffset)
 // return to terms used before.
 TEST(PairTable, EveryOffsetOfTheFieldMatchesEvaluatePair)
 {
-    auto terms = [](const CrystalParams& p, std::int64_t lattice, std::int64_t halfStep) {
-        CrystalState s(p);
-        s.LatticeConstant = lattice;
-        s.Settings.HalfStep = halfStep;
-        return PairTerms::For(s);
-    };
+    constexpr auto terms = PairTerms::Of;
     const struct {
         const char* name;
         PairTerms terms;

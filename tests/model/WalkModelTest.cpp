@@ -14,7 +14,8 @@ TEST(WalkPlacement, BrownianDrawsXThenYFromTheGenerator)
     SteppedCounter counter(0, 1);
     Generator g(counter);
     WalkState s(kBrownian);
-    EXPECT_EQ(GenerateParticles(s, 1, g), "1");
+    GenerateParticles(s, 1, g);
+    EXPECT_EQ(s.Settings.HalfStep, 1);
     // From RandSeed 0: 0, 12, 632, 82 for the first two particles.
     EXPECT_EQ(s.PosX[0], 25);
     EXPECT_EQ(s.PosY[0], 37);

@@ -7,8 +7,8 @@
 // over a million ticks in all, runs on demand:
 //   ZORBELIN_SOAK=long ctest --preset default -R Soak -j2
 #include "core/Numeric.h"
-#include "crystal/DynamicsStepper.h"
-#include "tests/support/ModelInvariants.h"
+#include "model/Simulation.h"
+#include "support/ModelInvariants.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +19,22 @@
 
 using namespace zorbelin;
 using namespace zorbelin::core;
+using model::ModelKind;
 
 namespace {
 
-enum class Model { Brownian, Diffusion, Crystal1, Crystal2 };
-
 struct SoakCase {
-    Model model;
+    ModelKind model;
     int temperature;
     int latticeSetting; // crystal 2 only
     long shortTicks;
     long longTicks;
 };
 
-const char* const kModelNames[] = {"brownian", "diffusion", "crystal1", "crystal2"};
-
 void PrintTo(const SoakCase& c, std::ostream* os)
 {
-    *os << kModelNames[static_cast<int>(c.model)] << " at temperature " << c.temperature;
-    if (c.model == Model::Crystal2)
+    *os << model::Info(c.model).Name << " at temperature " << c.temperature;
+    if (model::Info(c.model).HasLattice())
         *os << ", lattice setting " << c.latticeSetting;
 }
 
@@ -57,63 +54,47 @@ struct Figures {
 };
 
 // Particle positions before and after a tick, summed as distance moved.
-template <class State>
-double Moved(const State& s, const std::vector<std::int32_t>& x0, const std::vector<std::int32_t>& y0)
+double Moved(const model::FrameView& f, const std::vector<std::int32_t>& x0,
+             const std::vector<std::int32_t>& y0)
 {
     double d = 0;
     for (std::size_t i = 0; i < x0.size(); ++i)
-        d += std::abs(s.PosX[i] - x0[i]) + std::abs(s.PosY[i] - y0[i]);
+        d += std::abs(f.X[i] - x0[i]) + std::abs(f.Y[i] - y0[i]);
     return d;
 }
 
-Figures SoakWalk(const walk::WalkParams& params, const SoakCase& c, long ticks)
+// A clock whose readings look random: a stepped counter would make
+// consecutive reseeds an equidistributed Weyl sequence whose jitter barely
+// moves the particles.
+std::uint64_t ClockSeed(const SoakCase& c)
 {
-    invariants::SplitMixCounter counter(0xC0FFEE + c.temperature);
-    Generator generator(counter);
-    walk::WalkState state(params);
-    walk::GenerateParticles(state, c.temperature, generator);
-    invariants::FieldCanvas canvas(833, 505);
-    Figures f;
-    f.count = params.ParticleCount;
-    for (long t = 0; t < ticks; ++t) {
-        const auto x0 = state.PosX, y0 = state.PosY;
-        ClearArithmeticFlags();
-        walk::JitterStep(state, generator, canvas);
-        f.travelled += Moved(state, x0, y0);
-        const std::string broken = invariants::CheckWalk(state);
-        if (!broken.empty() || canvas.outside != 0 || ArithmeticErrorPending()) {
-            ADD_FAILURE() << "tick " << t + 1 << ": " << broken
-                          << (canvas.outside ? " disc drawn outside the field" : "")
-                          << (ArithmeticErrorPending() ? " arithmetic error flag raised" : "");
-            break;
-        }
-        ++f.ticks;
-    }
-    return f;
+    return model::Info(c.model).IsCrystal() ? 0xC1A551C + 31 * c.temperature + c.latticeSetting
+                                            : 0xC0FFEE + c.temperature;
 }
 
-Figures SoakCrystal(const crystal::CrystalParams& params, const SoakCase& c, long ticks)
+Figures RunSoak(const SoakCase& c, long ticks)
 {
-    invariants::SplitMixCounter counter(0xC1A551C + 31 * c.temperature + c.latticeSetting);
+    NoiseCounter counter(ClockSeed(c));
     Generator generator(counter);
-    crystal::CrystalState state(params);
-    crystal::DynamicsStepper stepper(params);
-    crystal::GenerateParticles(state, 840, 540, c.temperature, c.latticeSetting, generator);
-    stepper.Prepare(state.FieldWidth, state.FieldHeight);
-    invariants::FieldCanvas canvas(840, 540);
+    model::Simulation sim(c.model);
+    sim.Generate(c.temperature, c.latticeSetting, generator);
+    invariants::FieldCanvas canvas(sim.Info().FieldWidth, sim.Info().FieldHeight);
     Figures f;
-    f.count = params.ParticleCount;
+    f.count = sim.Info().ParticleCount();
     for (long t = 0; t < ticks; ++t) {
-        const auto x0 = state.PosX, y0 = state.PosY;
+        const model::FrameView frame = sim.Frame();
+        const std::vector<std::int32_t> x0(frame.X.begin(), frame.X.end());
+        const std::vector<std::int32_t> y0(frame.Y.begin(), frame.Y.end());
         std::string broken;
         try {
-            crystal::Tick(state, stepper, generator, canvas);
+            ClearArithmeticFlags();
+            sim.Tick(generator, canvas);
             CheckArithmetic();
-            broken = invariants::CheckCrystal(state);
+            broken = invariants::Check(sim);
         } catch (const ArithmeticError& e) {
             broken = e.what();
         }
-        f.travelled += Moved(state, x0, y0);
+        f.travelled += Moved(sim.Frame(), x0, y0);
         if (!broken.empty() || canvas.outside != 0) {
             ADD_FAILURE() << "tick " << t + 1 << ": " << broken
                           << (canvas.outside ? " disc drawn outside the field" : "");
@@ -133,16 +114,10 @@ TEST_P(Soak, StaysInItsBandFiniteAndFreeOfArithmeticErrors)
 {
     const SoakCase& c = GetParam();
     const long ticks = LongSoak() ? c.longTicks : c.shortTicks;
-    Figures f;
-    switch (c.model) {
-    case Model::Brownian: f = SoakWalk(walk::kBrownian, c, ticks); break;
-    case Model::Diffusion: f = SoakWalk(walk::kDiffusion, c, ticks); break;
-    case Model::Crystal1: f = SoakCrystal(crystal::kCrystal1, c, ticks); break;
-    case Model::Crystal2: f = SoakCrystal(crystal::kCrystal2, c, ticks); break;
-    }
+    const Figures f = RunSoak(c, ticks);
     EXPECT_EQ(f.ticks, ticks);
     const double perParticleTick = f.travelled / (static_cast<double>(f.count) * f.ticks);
-    if (c.model == Model::Brownian || c.model == Model::Diffusion) {
+    if (!model::Info(c.model).IsCrystal()) {
         // The jitter really moves them: at least half the expected mean move
         // over both axes (the push-back at the walls takes a little away).
         EXPECT_GT(perParticleTick, MeanStep(c.temperature))
@@ -159,37 +134,37 @@ TEST_P(Soak, StaysInItsBandFiniteAndFreeOfArithmeticErrors)
 // to 4,350,000 ticks, crystal 2 at each setting for as long as about two
 // minutes of its window on screen.
 const SoakCase kCases[] = {
-    {Model::Brownian, 1, 0, 100000, 1000000},
-    {Model::Brownian, 5, 0, 100000, 1000000},
-    {Model::Brownian, 10, 0, 100000, 1000000},
-    {Model::Diffusion, 1, 0, 5000, 200000},
-    {Model::Diffusion, 5, 0, 5000, 200000},
-    {Model::Diffusion, 10, 0, 5000, 200000},
-    {Model::Crystal1, 1, 0, 5000, 200000},
-    {Model::Crystal1, 8, 0, 5000, 200000},
-    {Model::Crystal1, 15, 0, 5000, 200000},
-    {Model::Crystal2, 1, 1, 40, 10000},
-    {Model::Crystal2, 1, 2, 40, 10000},
-    {Model::Crystal2, 1, 3, 40, 10000},
-    {Model::Crystal2, 1, 4, 40, 10000},
-    {Model::Crystal2, 1, 5, 40, 10000},
-    {Model::Crystal2, 8, 1, 40, 10000},
-    {Model::Crystal2, 8, 2, 40, 10000},
-    {Model::Crystal2, 8, 3, 40, 10000},
-    {Model::Crystal2, 8, 4, 40, 10000},
-    {Model::Crystal2, 8, 5, 40, 10000},
-    {Model::Crystal2, 15, 1, 40, 10000},
-    {Model::Crystal2, 15, 2, 40, 10000},
-    {Model::Crystal2, 15, 3, 40, 10000},
-    {Model::Crystal2, 15, 4, 40, 10000},
-    {Model::Crystal2, 15, 5, 40, 10000},
+    {ModelKind::Brownian, 1, 0, 100000, 1000000},
+    {ModelKind::Brownian, 5, 0, 100000, 1000000},
+    {ModelKind::Brownian, 10, 0, 100000, 1000000},
+    {ModelKind::Diffusion, 1, 0, 5000, 200000},
+    {ModelKind::Diffusion, 5, 0, 5000, 200000},
+    {ModelKind::Diffusion, 10, 0, 5000, 200000},
+    {ModelKind::Crystal1, 1, 0, 5000, 200000},
+    {ModelKind::Crystal1, 8, 0, 5000, 200000},
+    {ModelKind::Crystal1, 15, 0, 5000, 200000},
+    {ModelKind::Crystal2, 1, 1, 40, 10000},
+    {ModelKind::Crystal2, 1, 2, 40, 10000},
+    {ModelKind::Crystal2, 1, 3, 40, 10000},
+    {ModelKind::Crystal2, 1, 4, 40, 10000},
+    {ModelKind::Crystal2, 1, 5, 40, 10000},
+    {ModelKind::Crystal2, 8, 1, 40, 10000},
+    {ModelKind::Crystal2, 8, 2, 40, 10000},
+    {ModelKind::Crystal2, 8, 3, 40, 10000},
+    {ModelKind::Crystal2, 8, 4, 40, 10000},
+    {ModelKind::Crystal2, 8, 5, 40, 10000},
+    {ModelKind::Crystal2, 15, 1, 40, 10000},
+    {ModelKind::Crystal2, 15, 2, 40, 10000},
+    {ModelKind::Crystal2, 15, 3, 40, 10000},
+    {ModelKind::Crystal2, 15, 4, 40, 10000},
+    {ModelKind::Crystal2, 15, 5, 40, 10000},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SoakCase>& info)
 {
-    std::string name = std::string(kModelNames[static_cast<int>(info.param.model)]) + "_t" +
+    std::string name = std::string(model::Info(info.param.model).Name) + "_t" +
                        std::to_string(info.param.temperature);
-    if (info.param.model == Model::Crystal2)
+    if (model::Info(info.param.model).HasLattice())
         name += "_lattice" + std::to_string(info.param.latticeSetting);
     return name;
 }

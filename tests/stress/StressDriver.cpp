@@ -3,7 +3,7 @@
 #include "ProgramFixture.h"
 #include "core/Numeric.h"
 #include "core/Random.h"
-#include "tests/support/ModelInvariants.h"
+#include "support/ModelInvariants.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -147,20 +147,13 @@ QRect ThumbRect(const QScrollBar* bar)
 
 class Rng {
 public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next()
-    {
-        state_ += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    explicit Rng(std::uint64_t seed) : mix_(seed) {}
+    std::uint64_t Next() { return mix_.Next(); }
     int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
     int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
 
 private:
-    std::uint64_t state_;
+    zorbelin::core::SplitMix64 mix_;
 };
 
 // Clicking a disabled window is something a pupil does; Qt says so each time.

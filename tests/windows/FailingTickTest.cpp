@@ -1,7 +1,7 @@
 // A tick that fails: the error box shows, the ticks go on and the program
 // continues.
 #include "ProgramFixture.h"
-#include "tests/support/ModelInvariants.h"
+#include "support/ModelInvariants.h"
 
 using namespace zorbelin;
 using namespace zorbelin::toolkit;

@@ -50,31 +50,58 @@ TEST_F(ProgramTest, EveryWindowHasTheFixedClientAreaAndCaption)
     }
 }
 
-TEST_F(ProgramTest, SimulationWindowsFollowTheirLayoutTable)
+// The numbers of the layout tables the windows are specified by, written
+// out here rather than read from the table the constructors use.
+TEST_F(ProgramTest, SimulationWindowsHaveTheirSpecifiedLayout)
 {
     struct Row {
+        const char* window;
         frame::TSimulationForm* form;
-        const frame::SimulationLayout* layout;
+        int imageWidth, imageHeight, rowTop;
+        int bitBtn1, bitBtn2, bitBtn3, label1, scrollBar1, label2;
+        int fontHeight, maxTemperature, label3;
     };
-    const Row rows[] = {{Form3, &frame::kLayout3}, {Form5, &frame::kLayout5},
-                        {Form7, &frame::kLayout7}, {Form9, &frame::kLayout9}};
-    for (const Row& row : rows) {
-        const frame::SimulationLayout& l = *row.layout;
-        EXPECT_EQ(row.form->Image1->geometry(), QRect(8, 24, l.ImageWidth, l.ImageHeight));
-        EXPECT_EQ(row.form->BitBtn1->geometry(), QRect(l.BitBtn1Left, l.RowTop, 75, 25));
-        EXPECT_EQ(row.form->BitBtn2->geometry(), QRect(l.BitBtn2Left, l.RowTop, 75, 25));
-        EXPECT_EQ(row.form->BitBtn3->geometry(), QRect(l.BitBtn3Left, l.RowTop, 75, 25));
-        EXPECT_EQ(row.form->ScrollBar1->geometry(), QRect(l.ScrollBar1Left, l.RowTop, 121, 17));
-        EXPECT_EQ(row.form->ScrollBar1->maximum(), l.ScrollBar1Max);
-        EXPECT_EQ(row.form->ScrollBar1->minimum(), 1);
-        EXPECT_EQ(row.form->Label1->pos(), QPoint(l.Label1Left, l.RowTop));
-        EXPECT_EQ(row.form->Label1->text(), QStringLiteral("Teplota:"));
-        EXPECT_EQ(row.form->Label1->font().pixelSize(), l.TemperatureFontHeight);
-        EXPECT_EQ(row.form->Timer1->Interval(), 1);
-        EXPECT_FALSE(row.form->Timer1->Enabled());
+    // clang-format off
+    const Row rows[] = {
+        //               image     row  Btn1 Btn2 Btn3 Lbl1 Scr1 Lbl2 font max Lbl3
+        {"TForm3", Form3, 833, 505, 544, 72, 168, 264, 480, 560, 689, 16, 10, 728},
+        {"TForm5", Form5, 833, 505, 544, 72, 168, 264, 480, 560, 689, 16, 10, 728},
+        {"TForm7", Form7, 840, 540, 568, 72, 160, 248, 480, 560, 689, 16, 15, 736},
+        {"TForm9", Form9, 840, 540, 568, 40, 120, 200, 288, 344, 481, 11, 15, 736},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        const auto* f = r.form;
+        SCOPED_TRACE(r.window);
+        EXPECT_EQ(f->Image1->geometry(), QRect(8, 24, r.imageWidth, r.imageHeight));
+        EXPECT_EQ(f->BitBtn1->geometry(), QRect(r.bitBtn1, r.rowTop, 75, 25));
+        EXPECT_EQ(f->BitBtn2->geometry(), QRect(r.bitBtn2, r.rowTop, 75, 25));
+        EXPECT_EQ(f->BitBtn3->geometry(), QRect(r.bitBtn3, r.rowTop, 75, 25));
+        EXPECT_EQ(f->ScrollBar1->geometry(), QRect(r.scrollBar1, r.rowTop, 121, 17));
+        EXPECT_EQ(f->ScrollBar1->minimum(), 1);
+        EXPECT_EQ(f->ScrollBar1->maximum(), r.maxTemperature);
+        EXPECT_EQ(f->ScrollBar1->value(), 1);
+        EXPECT_EQ(f->Label1->pos(), QPoint(r.label1, r.rowTop));
+        EXPECT_EQ(f->Label2->pos(), QPoint(r.label2, r.rowTop));
+        EXPECT_EQ(f->Label3->pos(), QPoint(r.label3, 8));
+        EXPECT_EQ(f->Label1->text(), QStringLiteral("Teplota:"));
+        EXPECT_EQ(f->Label1->font().pixelSize(), r.fontHeight);
+        EXPECT_EQ(f->Label2->font().pixelSize(), r.fontHeight);
+        EXPECT_TRUE(f->Label1->font().bold());
+        EXPECT_EQ(f->BitBtn1->text(), QStringLiteral("Generování"));
+        EXPECT_EQ(f->BitBtn2->text(), QStringLiteral("Start"));
+        EXPECT_EQ(f->BitBtn3->text(), QStringLiteral("Menu"));
+        EXPECT_EQ(f->Timer1->Interval(), 1);
+        EXPECT_FALSE(f->Timer1->Enabled());
     }
+    // The lattice-constant row of crystal 2.
+    EXPECT_EQ(Form9->Label4->pos(), QPoint(536, 568));
+    EXPECT_EQ(Form9->Label4->text(), QStringLiteral("mřížková konstanta:"));
+    EXPECT_EQ(Form9->Label5->pos(), QPoint(800, 568));
     EXPECT_EQ(Form9->Label5->text(), QStringLiteral("Label5"));
     EXPECT_EQ(Form9->ScrollBar2->geometry(), QRect(664, 568, 121, 17));
+    EXPECT_EQ(Form9->ScrollBar2->minimum(), 1);
+    EXPECT_EQ(Form9->ScrollBar2->maximum(), 5);
     EXPECT_EQ(Form9->ScrollBar2->value(), 2);
 }
 

@@ -10,6 +10,7 @@ QImage PaintPortrait();   // 300 x 357, grey
 QImage PaintGlasses();    // 400 x 173
 QImage PaintForceGraph(); // 370 x 345
 QImage PaintLattice();    // 236 x 223
-QImage PaintIcon(int size);
+// The program icon at size x size, rendered from its one drawing, icon.svg.
+QImage RenderIcon(const QString& svgPath, int size);
 
 } // namespace zorbelin::assetgen

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "crystal/CrystalModel.h"
+#include "model/Simulation.h"
 #include "walk/WalkModel.h"
 
 #include <cmath>
@@ -57,6 +58,11 @@ inline std::string CheckCrystal(const crystal::CrystalState& s)
     return {};
 }
 
+inline std::string Check(const model::Simulation& s)
+{
+    return s.Walk() ? CheckWalk(*s.Walk()) : CheckCrystal(*s.Crystal());
+}
+
 // Draws nothing but notes a disc that would not lie wholly on the field: a
 // particle outside its band shows there first, at the erase on entry.
 class FieldCanvas final : public core::Canvas {
@@ -77,10 +83,5 @@ public:
 private:
     int width_, height_;
 };
-
-// A clock for ReseedFromClock whose readings look random. A stepped counter
-// would make consecutive reseeds an equidistributed Weyl sequence whose
-// jitter barely moves the particles.
-using SplitMixCounter = core::NoiseCounter;
 
 } // namespace zorbelin::invariants

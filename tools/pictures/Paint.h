@@ -2,6 +2,8 @@
 // film effects and JPEG/PNG output.
 #pragma once
 
+#include "core/Random.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -12,17 +14,11 @@
 
 namespace zorbelin::assetgen {
 
-// splitmix64: the same pictures on every machine and every run.
+// The same pictures on every machine and every run.
 class Rng {
 public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    explicit Rng(std::uint64_t seed) : mix_(seed) {}
+    std::uint64_t Next() { return mix_.Next(); }
     double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
     double Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
     double Normal()
@@ -33,7 +29,7 @@ public:
     }
 
 private:
-    std::uint64_t state_;
+    core::SplitMix64 mix_;
 };
 
 // Smooth value noise in [0, 1] and its fractal sum (also in about [0, 1]).

@@ -27,10 +27,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf"}) {
-        const QString path = QString("/usr/share/fonts/truetype/dejavu/") + file;
-        if (QFontDatabase::addApplicationFont(path) < 0)
-            std::fprintf(stderr, "warning: cannot load %s\n", qPrintable(path));
+    // The pictures' texts are set in DejaVu Sans, found by name: without it
+    // another face would change them unseen.
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans"))) {
+        std::fprintf(stderr, "the font DejaVu Sans is not installed (fonts-dejavu-core)\n");
+        return 1;
     }
 
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
@@ -60,10 +61,9 @@ int main(int argc, char** argv)
     if (only.isEmpty() || only == "icon") {
         for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             const QString path = out.filePath(QString("icons/zorbelin-%1.png").arg(size));
-            ok &= Report(PaintIcon(size).save(path, "PNG"), path);
+            const QImage icon = RenderIcon(out.filePath("icon.svg"), size);
+            ok &= Report(!icon.isNull() && icon.save(path, "PNG"), path);
         }
-        const QString path = out.filePath("icon.png");
-        ok &= Report(PaintIcon(256).save(path, "PNG"), path);
     }
     return ok ? 0 : 1;
 }

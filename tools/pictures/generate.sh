@@ -3,7 +3,7 @@
 # An optional argument limits it to pictures whose file name starts with it
 # ("icon" for the icons).
 set -euo pipefail
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$top"
 [ -f build/build.ninja ] || cmake --preset default >/dev/null
 cmake --build --preset default --target zorbelin_asset_generator -- -j2
