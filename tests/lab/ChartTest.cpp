@@ -13,12 +13,12 @@ namespace {
 
 TEST(Csv, ReadsHeaderAndNumbers)
 {
-    std::istringstream in("tick,msd,entropy\r\n0,0,-0\n\n5,2.5,1e-3\n10,inf,7\n");
+    // A spreadsheet's byte-order mark and line ends are no part of the data.
+    std::istringstream in("\xEF\xBB\xBFtick,msd,entropy\r\n0,0,-0\n\n5,2.5,1e-3\n");
     const CsvTable t = ReadCsv(in, "m.csv");
     EXPECT_EQ(t.Header, (std::vector<std::string>{"tick", "msd", "entropy"}));
-    ASSERT_EQ(t.Rows.size(), 3u);
+    ASSERT_EQ(t.Rows.size(), 2u);
     EXPECT_EQ(t.Rows[1], (std::vector<double>{5, 2.5, 0.001}));
-    EXPECT_TRUE(std::isinf(t.Rows[2][1]));
     EXPECT_EQ(t.Column("entropy"), 2);
     EXPECT_EQ(t.Column("msd_x"), -1);
 }
@@ -32,7 +32,12 @@ TEST(Csv, MalformedInputNamesFileAndLine)
     for (const Case c : {Case{"", "m.csv: empty"}, {"tick,a\n1,2\n3\n", "m.csv:3: expected 2"},
                          {"tick,a\n1,x\n", "m.csv:2: not a number: 'x'"},
                          {"tick,a\n1,\n", "m.csv:2: not a number: ''"},
-                         {"tick,a\n1,2 \n", "m.csv:2: not a number"}}) {
+                         {"tick,a\n1,2 \n", "m.csv:2: not a number"},
+                         {"tick,a\n", "m.csv: a header and no rows"},
+                         {"tick,a\n1,2\n2,nan\n", "m.csv:3: not a finite number: 'nan'"},
+                         {"tick,a\n1,-inf\n", "m.csv:2: not a finite number"},
+                         {"tick;a\n1;2,5\n", "m.csv:1: fields separated by ';'"},
+                         {"tick,a\n1,2,5\n", "m.csv:2: expected 2 fields, found 3 (decimal commas?)"}}) {
         std::istringstream in(c.text);
         try {
             ReadCsv(in, "m.csv");
@@ -78,8 +83,8 @@ TEST_F(ChartDrawing, LinesLegendAndTitle)
         {"msd", {{0, 0}, {50, 300}, {100, 600}}},
         {"msd_random_walk", {{0, 600}, {100, 0}}},
     };
-    const QImage plain = DrawChart(series, "", "msd");
-    const QImage titled = DrawChart(series, "Brownian motion", "msd");
+    const QImage plain = DrawChart(series, {"", "tick", "msd", true});
+    const QImage titled = DrawChart(series, {"Brownian motion", "tick", "msd", true});
     ASSERT_EQ(plain.size(), QSize(kChartWidth, kChartHeight));
     // The first two series colours, drawn as lines and in the legend.
     EXPECT_GT(CountColor(plain, qRgb(0, 90, 200)), 300);
@@ -103,7 +108,7 @@ TEST_F(ChartDrawing, DegenerateSeriesStillDraw)
         {"broken", {{0, 1}, {1, std::numeric_limits<double>::quiet_NaN()}, {2, 3}}},
         {"empty", {}},
     };
-    const QImage image = DrawChart(series, "t", "y");
+    const QImage image = DrawChart(series, {"t", "x", "y", false});
     EXPECT_EQ(image.size(), QSize(kChartWidth, kChartHeight));
 }
 
