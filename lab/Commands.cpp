@@ -173,18 +173,19 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, st
         ModelRunner runner(run, canvas);
         std::size_t frame = 0;
         RunPrintedFrames(
-            runner, run, [&](std::uint64_t tick) {
-            if (tick == 0)
-                measurer.Start(runner.Frame());
-            const std::vector<double> values = measurer.Values(tick, runner.Frame());
-            if (r == 0) {
-                ticks.push_back(tick);
-                sums.emplace_back(values.begin(), values.end());
-            } else {
-                for (std::size_t c = 0; c < values.size(); ++c)
-                    sums[frame][c] += values[c];
-            }
-            ++frame;
+            runner, run,
+            [&](std::uint64_t tick) {
+                if (tick == 0)
+                    measurer.Start(runner.Frame());
+                const std::vector<double> values = measurer.Values(tick, runner.Frame());
+                if (r == 0) {
+                    ticks.push_back(tick);
+                    sums.emplace_back(values.begin(), values.end());
+                } else {
+                    for (std::size_t c = 0; c < values.size(); ++c)
+                        sums[frame][c] += values[c];
+                }
+                ++frame;
             },
             [&](std::uint64_t tick) { measurer.Observe(tick, runner.Frame()); });
     }

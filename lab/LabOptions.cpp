@@ -183,7 +183,8 @@ constexpr const char* kClocksHelp = R"(Clocks (--clock):
                      it once a tick, every 10 ms; the lab runs the ticks back to
                      back, so successive readings lie close together and the
                      walks come out correlated: their MSD falls well below the
-                     free walk's (about half) and differs at every run.)";
+                     free walk's (often to half or less), by a different amount
+                     at every run.)";
 
 constexpr const char* kFrameNote = R"(Frame 0 is the layout the window shows when it opens: RandSeed := S, the old
 particles erased at (0, 0), a new layout generated and drawn. Each tick is the
@@ -242,8 +243,9 @@ crystal1, crystal2
   kinetic          mean of (vx^2 + vy^2) / 2 over the particles, unit mass;
                    (px per time unit)^2. Not a thermometer: the model's
                    velocities include the huge pair forces of particles
-                   pressed together, so it spikes (to 10^7) in a solid and
-                   does not rise steadily with the temperature.
+                   pressed together, so it jumps by orders of magnitude (to
+                   10^7 and more) from frame to frame and does not rise
+                   steadily with the temperature.
   gyration_radius  radius of gyration of the particle centres: the root of the
                    mean squared distance from their centroid; px
   nearest_neighbour  mean over the particles of the distance from its centre
