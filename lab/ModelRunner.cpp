@@ -142,8 +142,9 @@ public:
     explicit Progress(std::uint64_t total) : total_(total), shown_(::isatty(2) == 1) {}
     ~Progress()
     {
+        // Clear the line, so the prompt that follows starts clean.
         if (printed_)
-            std::fputs("\n", stderr);
+            std::fprintf(stderr, "\r%*s\r", 78, "");
     }
     void Tick(std::uint64_t tick)
     {

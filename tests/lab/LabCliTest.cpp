@@ -318,6 +318,12 @@ TEST(LabErrors, BadArgumentsGiveOneLineAndExitTwo)
         {{"bench", "--ticks", "0"}, "--ticks 0"},
         {{"plot", "--columns", "msd", "--out", "x.png"}, "--in"},
         {{"plot", "--in", "-", "--columns", "nope", "--out", "x.png"}, "--columns nope"},
+        {{"run", "brownian", "--temperature", "3", "--temperature", "5"}, "--temperature"},
+        {{"render", "brownian", "--out", "a.png", "--out", "b.png"}, "--out"},
+        {{"measure", "brownian", "--ticks", "300", "--temperature-at", "301:2"}, "--temperature-at 301:2"},
+        {{"bench", "--draw=1"}, "--draw"},
+        {{"help", "fly"}, "fly"},
+        {{"plot", "--in", "-", "--columns", "msd", "--out", "x.png", "--from", "x"}, "--from x"},
     };
     for (const Case& c : cases) {
         const Result r = Lab(c.args, "tick,msd\n0,0\n");
@@ -661,8 +667,9 @@ public:
     }
     ~TinyFileSystem()
     {
-        if (mounted_)
-            std::system(("umount '" + dir_.string() + "'").c_str());
+        if (mounted_) {
+            EXPECT_EQ(std::system(("umount '" + dir_.string() + "'").c_str()), 0) << "left mounted";
+        }
     }
     bool Mounted() const { return mounted_; }
 
