@@ -112,4 +112,69 @@ TEST_F(ChartDrawing, DegenerateSeriesStillDraw)
     EXPECT_EQ(image.size(), QSize(kChartWidth, kChartHeight));
 }
 
+TEST(Csv, SeriesAgainstAChosenColumnWithinARange)
+{
+    std::istringstream in("tick,x,y\n0,5,50\n10,6,60\n20,7,70\n30,8,80\n");
+    const CsvTable t = ReadCsv(in, "walk.csv");
+    const ChartSeries all = SeriesOf(t, "y", "y");
+    EXPECT_EQ(all.Points, (std::vector<std::pair<double, double>>{{0, 50}, {10, 60}, {20, 70}, {30, 80}}));
+    const ChartSeries path = SeriesOf(t, "y", "path", "x", 6, 7);
+    EXPECT_EQ(path.Label, "path");
+    EXPECT_EQ(path.Points, (std::vector<std::pair<double, double>>{{6, 60}, {7, 70}}));
+}
+
+TEST(Csv, UnitsAndTheoryColumns)
+{
+    struct Case {
+        const char* column;
+        const char* unit;
+        const char* theoryOf;
+    };
+    for (const Case c : {Case{"msd", "px²", ""}, {"msd_x", "px²", ""}, {"msd_random_walk", "px²", "msd"},
+                         {"entropy", "k", ""}, {"entropy_max", "k", "entropy"},
+                         {"mobility", "px²", ""}, {"nearest_neighbour", "px", ""},
+                         {"psi6", "", ""}, {"mixed_fraction", "", ""}, {"x", "px", ""},
+                         {"tick", "", ""}}) {
+        EXPECT_EQ(ColumnUnit(c.column), c.unit) << c.column;
+        EXPECT_EQ(TheoryOf(c.column), c.theoryOf) << c.column;
+    }
+}
+
+TEST_F(ChartDrawing, TheoryLineIsDashedInItsMeasuredColour)
+{
+    // One measured line along the top and its theory line along the bottom:
+    // both in the first colour, the theory line with gaps.
+    std::vector<ChartSeries> series{{"msd", {{0, 100}, {100, 100}}}, {"theory", {{0, 0}, {100, 0}}}};
+    series[1].Color = 0;
+    series[1].Dashed = true;
+    const QImage image = DrawChart(series, {"", "tick", "px²", true});
+    const QRgb blue = qRgb(0, 90, 200);
+    EXPECT_EQ(CountColor(image, qRgb(220, 60, 20)), 0) << "no second colour";
+    // Along a row through each line: the solid one runs unbroken, the dashed one does not.
+    auto runs = [&](int y) {
+        int n = 0;
+        bool on = false;
+        for (int x = 200; x < 900; ++x) {
+            const bool hit = image.pixel(x, y) == blue;
+            n += hit && !on;
+            on = hit;
+        }
+        return n;
+    };
+    int solidRow = -1, dashedRow = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 200; x < 900; ++x)
+            count += image.pixel(x, y) == blue;
+        if (count > 300 && solidRow < 0)
+            solidRow = y;
+        if (count > 150)
+            dashedRow = y;
+    }
+    ASSERT_GE(solidRow, 0);
+    ASSERT_GT(dashedRow, solidRow + 100);
+    EXPECT_EQ(runs(solidRow), 1);
+    EXPECT_GT(runs(dashedRow), 10);
+}
+
 } // namespace

@@ -780,4 +780,60 @@ TEST(LabRun, HashOfTheFinalState)
     EXPECT_EQ(walk.out, expected);
 }
 
+TEST(LabRender, CaptionAndBorderAroundTheWindowsSurface)
+{
+    const fs::path png = TempDir() / "captioned.png";
+    const fs::path gif = TempDir() / "captioned.gif";
+    const Result r = Lab({"render", "crystal2", "--ticks", "2", "--every", "1", "--temperature", "4",
+                          "--clock", "step:0:1", "--caption", "--out", png.string(), "--gif",
+                          gif.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Reference ref("crystal2", 0, 1, 4);
+    ref.Tick();
+    ref.Tick();
+    const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+    // 840 x 540 and a 1-px border, a 24-px caption strip below.
+    ASSERT_EQ(image.size(), QSize(842, 566));
+    for (const QPoint p : {QPoint(0, 0), QPoint(841, 0), QPoint(0, 541), QPoint(841, 541), QPoint(400, 0)})
+        EXPECT_EQ(image.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+    EXPECT_TRUE(SamePixels(image.copy(1, 1, 840, 540), *ref.surface));
+    int ink = 0;
+    for (int y = 542; y < 566; ++y)
+        for (int x = 0; x < 842; ++x)
+            ink += image.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_GT(ink, 100) << "a caption is written";
+    // The GIF carries the same pictures, in the program's palette.
+    const auto decoded = labtest::DecodeGif(gif.string());
+    ASSERT_EQ(decoded.Frames.size(), 3u);
+    EXPECT_EQ(decoded.Width, 842);
+    EXPECT_EQ(decoded.Height, 566);
+}
+
+TEST(LabPlot, XColumnLabelsAndRange)
+{
+    const std::string csv = "tick,x,y\n0,10,20\n1,12,19\n2,15,25\n";
+    const fs::path png = TempDir() / "path.png";
+    const Result r = Lab({"plot", "--in", "-", "--x", "x", "--columns", "y", "--label", "particle 1",
+                          "--from", "11", "--out", png.string()},
+                         csv);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), QSize(1000, 600));
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* says;
+    };
+    for (const Case& c : {Case{{"--x", "z", "--columns", "y"}, 2, "--x z: not a column"},
+                          {{"--columns", "y", "--label", "a", "--label", "b"}, 2, "2 labels for 1 series"},
+                          {{"--columns", "y", "--from", "3"}, 1, "no rows with tick in the range"},
+                          {{"--columns", "y", "--from", "2", "--to", "1"}, 2, "the range is empty"}}) {
+        std::vector<std::string> args{"plot", "--in", "-", "--out", (TempDir() / "no.png").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result bad = Lab(args, csv);
+        EXPECT_EQ(bad.exitCode, c.exitCode) << c.says << bad.err;
+        EXPECT_NE(bad.err.find(c.says), std::string::npos) << bad.err;
+        EXPECT_FALSE(fs::exists(TempDir() / "no.png"));
+    }
+}
+
 } // namespace
