@@ -50,10 +50,15 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
     };
     while (std::getline(in, line)) {
         ++lineNumber;
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())
             continue;
+        if (line.find(';') != std::string::npos)
+            fail("fields separated by ';' (a spreadsheet's export with decimal commas?); "
+                 "plot reads commas between fields and decimal points");
         const auto fields = SplitFields(line);
         if (table.Header.empty()) {
             for (const auto f : fields)
@@ -62,7 +67,8 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
         }
         if (fields.size() != table.Header.size())
             fail("expected " + std::to_string(table.Header.size()) + " fields, found " +
-                 std::to_string(fields.size()));
+                 std::to_string(fields.size()) +
+                 (fields.size() > table.Header.size() ? " (decimal commas?)" : ""));
         std::vector<double> row;
         row.reserve(fields.size());
         for (const auto f : fields) {
@@ -70,6 +76,8 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
             const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
             if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size())
                 fail("not a number: '" + std::string(f) + "'");
+            if (!std::isfinite(v))
+                fail("not a finite number: '" + std::string(f) + "'");
             row.push_back(v);
         }
         table.Rows.push_back(std::move(row));
@@ -78,6 +86,8 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
         throw FileError("cannot read " + name);
     if (table.Header.empty())
         throw FileError(name + ": empty, no header line");
+    if (table.Rows.empty())
+        throw FileError(name + ": a header and no rows, nothing to draw");
     return table;
 }
 
@@ -121,22 +131,74 @@ const QColor kSeriesColors[] = {QColor(0, 90, 200),  QColor(220, 60, 20), QColor
                                 QColor(150, 60, 170), QColor(200, 150, 0), QColor(0, 150, 160),
                                 QColor(120, 120, 120)};
 
+// Measured lines differ in style as well as colour, for greyscale
+// projectors; theory lines are dashed.
+constexpr Qt::PenStyle kSeriesStyles[] = {Qt::SolidLine, Qt::DashDotLine, Qt::DotLine,
+                                          Qt::DashDotDotLine};
+
+QColor SeriesColor(std::span<const ChartSeries> series, std::size_t s)
+{
+    const int index = series[s].Color >= 0 ? series[s].Color : static_cast<int>(s);
+    return kSeriesColors[static_cast<std::size_t>(index) % std::size(kSeriesColors)];
+}
+
+QPen SeriesPen(std::span<const ChartSeries> series, std::size_t s)
+{
+    std::size_t measured = 0;
+    for (std::size_t i = 0; i < s; ++i)
+        measured += !series[i].Dashed;
+    const Qt::PenStyle style =
+        series[s].Dashed ? Qt::DashLine : kSeriesStyles[measured % std::size(kSeriesStyles)];
+    QPen pen(SeriesColor(series, s), series[s].Dashed ? 2.5 : 3, style, Qt::RoundCap, Qt::RoundJoin);
+    return pen;
+}
+
 } // namespace
 
-ChartSeries SeriesOf(const CsvTable& table, const std::string& column, std::string label)
+ChartSeries SeriesOf(const CsvTable& table, const std::string& column, std::string label,
+                     const std::string& xColumn, double from, double to)
 {
-    const int x = table.Column("tick");
+    const int x = table.Column(xColumn);
     const int y = table.Column(column);
     ChartSeries series{std::move(label), {}};
     series.Points.reserve(table.Rows.size());
     for (const auto& row : table.Rows)
-        series.Points.emplace_back(row[x], row[y]);
+        if (row[x] >= from && row[x] <= to)
+            series.Points.emplace_back(row[x], row[y]);
     return series;
 }
 
-QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
-                 std::string_view yLabel)
+std::string ColumnUnit(std::string_view column)
 {
+    struct Unit {
+        std::string_view Prefix, Unit;
+    };
+    static constexpr Unit kUnits[] = {
+        {"msd", "px²"},        {"mobility", "px²"},      {"entropy", "k"},
+        {"kinetic", "(px/time unit)²"}, {"gyration_radius", "px"}, {"nearest_neighbour", "px"},
+        {"x", "px"},           {"y", "px"},             {"r", "px"},
+        {"vx", "px/time unit"}, {"vy", "px/time unit"},  {"red_right", "discs"},
+        {"blue_left", "discs"}, {"at_wall", "particles"},
+    };
+    for (const Unit& u : kUnits)
+        if (column == u.Prefix || (column.starts_with(u.Prefix) && column.size() > u.Prefix.size() &&
+                                   column[u.Prefix.size()] == '_' && u.Prefix.size() > 1))
+            return std::string(u.Unit);
+    return {};
+}
+
+std::string TheoryOf(std::string_view column)
+{
+    if (column == "msd_random_walk")
+        return "msd";
+    if (column == "entropy_max")
+        return "entropy";
+    return {};
+}
+
+QImage DrawChart(std::span<const ChartSeries> series, const ChartText& text)
+{
+    const std::string_view title = text.Title;
     double xLow = std::numeric_limits<double>::infinity(), xHigh = -xLow;
     double yLow = xLow, yHigh = -xLow;
     for (const auto& s : series)
@@ -150,7 +212,10 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
         }
     if (!std::isfinite(xLow))
         xLow = xHigh = yLow = yHigh = 0;
-    const Axis ax = MakeAxis(xLow, xHigh, 10, true);
+    // Headroom: the highest line stays clear of the frame and the legend.
+    if (yHigh > yLow)
+        yHigh += 0.08 * (yHigh - yLow);
+    const Axis ax = MakeAxis(xLow, xHigh, 10, text.TimeAxis);
     const Axis ay = MakeAxis(yLow, yHigh, 8, false);
 
     QImage image(kChartWidth, kChartHeight, QImage::Format_RGB32);
@@ -159,7 +224,7 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont font("DejaVu Sans");
-    font.setPixelSize(13);
+    font.setPixelSize(16);
     p.setFont(font);
     const QFontMetrics fm(font);
 
@@ -170,8 +235,9 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
         labelWidth =
             std::max(labelWidth, fm.horizontalAdvance(Number(ay.Low + k * ay.Step, ay.Step)));
     const int top = title.empty() ? 20 : 50;
-    const QRect plot(labelWidth + 50, top, kChartWidth - labelWidth - 50 - 30,
-                     kChartHeight - top - 60);
+    const int below = text.TimeAxis ? 82 : 64;
+    const QRect plot(labelWidth + 56, top, kChartWidth - labelWidth - 56 - 30,
+                     kChartHeight - top - below);
     auto px = [&](double x) { return plot.left() + (x - ax.Low) / (ax.High - ax.Low) * plot.width(); };
     auto py = [&](double y) {
         return plot.bottom() - (y - ay.Low) / (ay.High - ay.Low) * plot.height();
@@ -179,7 +245,7 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
 
     if (!title.empty()) {
         QFont titleFont = font;
-        titleFont.setPixelSize(17);
+        titleFont.setPixelSize(20);
         titleFont.setBold(true);
         p.setFont(titleFont);
         p.setPen(Qt::black);
@@ -198,8 +264,14 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
         p.drawLine(QPointF(X, plot.top()), QPointF(X, plot.bottom()));
         p.setPen(Qt::black);
         p.drawLine(QPointF(X, plot.bottom()), QPointF(X, plot.bottom() + 5));
-        p.drawText(QRectF(X - 60, plot.bottom() + 7, 120, 18), Qt::AlignHCenter | Qt::AlignTop,
+        p.drawText(QRectF(X - 60, plot.bottom() + 7, 120, 20), Qt::AlignHCenter | Qt::AlignTop,
                    Number(x, ax.Step));
+        if (text.TimeAxis) {
+            // The same instant in seconds, at the window's 100 ticks per second.
+            p.setPen(QColor(90, 90, 90));
+            p.drawText(QRectF(X - 60, plot.bottom() + 26, 120, 20), Qt::AlignHCenter | Qt::AlignTop,
+                       Number(x / 100, ax.Step / 100) + " s");
+        }
     }
     for (int k = 0; k <= yTicks; ++k) {
         const double y = ay.Low + k * ay.Step;
@@ -215,13 +287,15 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
 
-    // Axis labels.
-    p.drawText(QRect(plot.left(), kChartHeight - 28, plot.width(), 20), Qt::AlignCenter, "tick");
+    // Axis titles.
+    p.setPen(Qt::black);
+    p.drawText(QRect(plot.left(), kChartHeight - 26, plot.width(), 22), Qt::AlignCenter,
+               QString::fromStdString(text.XLabel));
     p.save();
-    p.translate(16, plot.center().y());
+    p.translate(18, plot.center().y());
     p.rotate(-90);
-    p.drawText(QRect(-plot.height() / 2, -10, plot.height(), 20), Qt::AlignCenter,
-               QString::fromUtf8(yLabel.data(), static_cast<qsizetype>(yLabel.size())));
+    p.drawText(QRect(-plot.height() / 2, -11, plot.height(), 22), Qt::AlignCenter,
+               QString::fromStdString(text.YLabel));
     p.restore();
 
     // The series, clipped to the plot; a value that is not finite breaks its line.
@@ -243,8 +317,8 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
             open = true;
             ++drawn;
         }
-        const QColor color = kSeriesColors[s % std::size(kSeriesColors)];
-        p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QColor color = SeriesColor(series, s);
+        p.setPen(SeriesPen(series, s));
         p.drawPath(path);
         if (drawn == 1) {
             p.setBrush(color);
@@ -262,8 +336,8 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
     int legendWidth = 0;
     for (const auto& n : names)
         legendWidth = std::max(legendWidth, fm.horizontalAdvance(n));
-    const int rowHeight = 20;
-    const QSize legendSize(legendWidth + 50, static_cast<int>(names.size()) * rowHeight + 10);
+    const int rowHeight = 24;
+    const QSize legendSize(legendWidth + 62, static_cast<int>(names.size()) * rowHeight + 10);
     const QRect corners[] = {
         QRect(QPoint(plot.left() + 12, plot.top() + 12), legendSize),
         QRect(QPoint(plot.right() - 12 - legendSize.width(), plot.top() + 12), legendSize),
@@ -301,10 +375,12 @@ QImage DrawChart(std::span<const ChartSeries> series, std::string_view title,
     p.setBrush(Qt::NoBrush);
     for (int s = 0; s < names.size(); ++s) {
         const int y = legend.top() + 5 + s * rowHeight + rowHeight / 2;
-        p.setPen(QPen(kSeriesColors[s % std::size(kSeriesColors)], 2));
-        p.drawLine(legend.left() + 8, y, legend.left() + 34, y);
+        QPen pen = SeriesPen(series, s);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        p.drawLine(legend.left() + 8, y, legend.left() + 44, y);
         p.setPen(Qt::black);
-        p.drawText(QRect(legend.left() + 40, y - rowHeight / 2, legendWidth + 5, rowHeight),
+        p.drawText(QRect(legend.left() + 52, y - rowHeight / 2, legendWidth + 5, rowHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, names[s]);
     }
     p.end();

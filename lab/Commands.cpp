@@ -11,9 +11,15 @@
 #include "core/Numeric.h"
 #include "core/PixelSurface.h"
 
+#include <CLI/CLI.hpp>
+
+#include <QBuffer>
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -56,16 +62,36 @@ void WritePositionRows(OutputBuffer& out, std::uint64_t tick, const FrameView& f
     }
 }
 
+// Data on standard output: a failed write is an error with its reason.
+int Finish(OutputBuffer& out)
+{
+    if (!out.Flush())
+        ThrowWriteError("standard output", out.Error());
+    return kExitOk;
+}
+
 int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
 {
     const RunSettings settings = ParseRun(args, "run");
     OutputBuffer out(stdOut);
     core::NullCanvas canvas;
     ModelRunner runner(settings, canvas);
+    if (settings.Hash) {
+        RunPrintedFrames(runner, settings, [](std::uint64_t) {});
+        char line[40];
+        std::snprintf(line, sizeof line, "fnv1a64 %016llx",
+                      static_cast<unsigned long long>(runner.StateHash()));
+        out.Text(line);
+        out.EndRow();
+        return Finish(out);
+    }
     WritePositionHeader(out, runner.Model());
-    RunPrintedFrames(runner, settings,
-              [&](std::uint64_t tick) { WritePositionRows(out, tick, runner.Frame()); });
-    return out.Flush() ? kExitOk : kExitFailure;
+    RunPrintedFrames(runner, settings, [&](std::uint64_t tick) {
+        WritePositionRows(out, tick, runner.Frame());
+        if (out.Failed())
+            ThrowWriteError("standard output", out.Error());
+    });
+    return Finish(out);
 }
 
 void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, const std::vector<double>& values)
@@ -78,22 +104,62 @@ void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, const std::vector<do
     out.EndRow();
 }
 
-int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut)
+int CommandRdf(const MeasureSettings& settings, OutputBuffer& out)
+{
+    core::NullCanvas canvas;
+    const int shells = kRdfShells;
+    std::vector<long double> sums(shells, 0.0L);
+    for (int r = 0; r < settings.Runs; ++r) {
+        RunSettings run = settings.Run;
+        run.Seed = settings.Run.Seed + static_cast<std::uint32_t>(r);
+        run.Clock.Seed = settings.Run.Clock.Seed + static_cast<std::uint64_t>(r);
+        ModelRunner runner(run, canvas);
+        RunPrintedFrames(runner, run, [](std::uint64_t) {});
+        const FrameView f = runner.Frame();
+        const auto g = RadialDistribution(f.X, f.Y, static_cast<double>(f.FieldWidth * f.FieldHeight), shells);
+        for (int k = 0; k < shells; ++k)
+            sums[k] += g[k];
+    }
+    out.Text("r,g");
+    out.EndRow();
+    for (int k = 0; k < shells; ++k) {
+        out.Double(k + 0.5);
+        out.Char(',');
+        out.Double(static_cast<double>(sums[k] / settings.Runs));
+        out.EndRow();
+    }
+    return Finish(out);
+}
+
+int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, std::FILE* err)
 {
     const MeasureSettings settings = ParseMeasure(args);
+    if (settings.Run.Clock.Source == ClockSetting::Kind::Step) {
+        std::fputs("zorbelin-lab: warning: with a step: clock the walks barely move; "
+                   "leave --clock out for the noise clock that moves as the window does\n",
+                   err);
+        std::fflush(err);
+    }
     OutputBuffer out(stdOut);
-    FrameMeasurer measurer(settings.Run);
+    if (settings.Rdf)
+        return CommandRdf(settings, out);
+    FrameMeasurer measurer(settings.Run, settings.Window);
     out.Text(measurer.Header());
     out.EndRow();
     core::NullCanvas canvas;
     if (settings.Runs == 1) {
         ModelRunner runner(settings.Run, canvas);
-        RunPrintedFrames(runner, settings.Run, [&](std::uint64_t tick) {
-            if (tick == 0)
-                measurer.Start(runner.Frame());
-            WriteMeasureRow(out, tick, measurer.Values(tick, runner.Frame()));
-        });
-        return out.Flush() ? kExitOk : kExitFailure;
+        RunPrintedFrames(
+            runner, settings.Run,
+            [&](std::uint64_t tick) {
+                if (tick == 0)
+                    measurer.Start(runner.Frame());
+                WriteMeasureRow(out, tick, measurer.Values(tick, runner.Frame()));
+                if (out.Failed())
+                    ThrowWriteError("standard output", out.Error());
+            },
+            [&](std::uint64_t tick) { measurer.Observe(tick, runner.Frame()); });
+        return Finish(out);
     }
     // Every run prints the same frames; sum them frame by frame.
     std::vector<std::uint64_t> ticks;
@@ -106,19 +172,22 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut)
         run.Clock.Seed = settings.Run.Clock.Seed + static_cast<std::uint64_t>(r);
         ModelRunner runner(run, canvas);
         std::size_t frame = 0;
-        RunPrintedFrames(runner, run, [&](std::uint64_t tick) {
-            if (tick == 0)
-                measurer.Start(runner.Frame());
-            const std::vector<double> values = measurer.Values(tick, runner.Frame());
-            if (r == 0) {
-                ticks.push_back(tick);
-                sums.emplace_back(values.begin(), values.end());
-            } else {
-                for (std::size_t c = 0; c < values.size(); ++c)
-                    sums[frame][c] += values[c];
-            }
-            ++frame;
-        });
+        RunPrintedFrames(
+            runner, run,
+            [&](std::uint64_t tick) {
+                if (tick == 0)
+                    measurer.Start(runner.Frame());
+                const std::vector<double> values = measurer.Values(tick, runner.Frame());
+                if (r == 0) {
+                    ticks.push_back(tick);
+                    sums.emplace_back(values.begin(), values.end());
+                } else {
+                    for (std::size_t c = 0; c < values.size(); ++c)
+                        sums[frame][c] += values[c];
+                }
+                ++frame;
+            },
+            [&](std::uint64_t tick) { measurer.Observe(tick, runner.Frame()); });
     }
     for (std::size_t f = 0; f < ticks.size(); ++f) {
         std::vector<double> means;
@@ -126,14 +195,55 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut)
             means.push_back(static_cast<double>(sum / settings.Runs));
         WriteMeasureRow(out, ticks[f], means);
     }
-    return out.Flush() ? kExitOk : kExitFailure;
+    return Finish(out);
 }
 
-std::string FramePath(const std::filesystem::path& dir, std::uint64_t tick)
+std::string FrameName(std::uint64_t tick)
 {
     char name[48];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(tick));
-    return (dir / name).string();
+    return name;
+}
+
+// Text needs fonts, and fonts need a GUI application; no display is needed.
+std::unique_ptr<QGuiApplication> EnsureGuiApplication()
+{
+    if (QGuiApplication::instance())
+        return nullptr;
+    // Qt's notes about the session (no runtime directory and the like)
+    // say nothing about the output; only its errors are passed on.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "zorbelin-lab: %s\n", qPrintable(text));
+    });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "zorbelin-lab";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::string CaptionText(const RunSettings& run, std::uint64_t tick, std::int32_t temperature)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "tick %llu   t = %.2f s   temperature %d",
+                  static_cast<unsigned long long>(tick), static_cast<double>(tick) / 100.0,
+                  temperature);
+    std::string s = text;
+    if (Info(run.Model).HasLattice)
+        s += "   lattice " + std::to_string(run.Lattice);
+    return s;
+}
+
+// The temperature in effect after `tick`.
+std::int32_t TemperatureAt(const RunSettings& run, std::uint64_t tick)
+{
+    std::int32_t t = run.Temperature;
+    for (const TemperatureChange& c : run.Changes)
+        if (c.Tick <= tick)
+            t = c.Temperature;
+    return t;
 }
 
 int CommandRender(std::span<const std::string_view> args)
@@ -143,28 +253,47 @@ int CommandRender(std::span<const std::string_view> args)
     const ModelInfo& m = Info(run.Model);
     core::PixelSurface surface(m.FieldWidth, m.FieldHeight);
     ModelRunner runner(run, surface);
-
-    const bool frames = settings.Out && (run.Every > 0 || settings.Out->back() == '/');
-    if (frames) {
-        std::error_code ec;
-        std::filesystem::create_directories(*settings.Out, ec);
-        if (ec)
-            throw FileError("cannot make the directory " + *settings.Out + ": " + ec.message());
+    InterruptGuard interrupts;
+    std::unique_ptr<QGuiApplication> app;
+    std::optional<core::PixelSurface> captioned;
+    if (settings.Caption) {
+        app = EnsureGuiApplication();
+        captioned.emplace(m.FieldWidth + 2 * kBorder, m.FieldHeight + 2 * kBorder + kCaptionHeight);
     }
+    auto picture = [&](std::uint64_t tick) -> const core::PixelSurface& {
+        if (!captioned)
+            return surface;
+        DrawCaptioned(surface, CaptionText(run, tick, TemperatureAt(run, tick)), *captioned);
+        return *captioned;
+    };
+    const int width = captioned ? captioned->Width() : m.FieldWidth;
+    const int height = captioned ? captioned->Height() : m.FieldHeight;
+
+    std::unique_ptr<AtomicFolder> frames;
+    if (settings.Frames)
+        frames = std::make_unique<AtomicFolder>(*settings.Frames);
     std::unique_ptr<GifWriter> gif;
     if (settings.Gif)
-        gif = std::make_unique<GifWriter>(*settings.Gif, m.FieldWidth, m.FieldHeight,
-                                          settings.DelayCentiseconds);
+        gif = std::make_unique<GifWriter>(*settings.Gif, width, height, settings.DelayCentiseconds);
     RunPrintedFrames(runner, run, [&](std::uint64_t tick) {
+        if (!frames && !gif)
+            return;
+        const core::PixelSurface& shown = picture(tick);
         if (frames)
-            WritePng(surface, FramePath(*settings.Out, tick));
+            frames->Add(FrameName(tick), PngBytes(shown));
         if (gif)
-            gif->AddFrame(surface);
+            gif->AddFrame(shown);
     });
-    if (settings.Out && !frames)
-        WritePng(surface, *settings.Out);
+    // Every output is complete before any replaces its target.
+    std::string png;
+    if (settings.Out)
+        png = PngBytes(picture(run.Ticks));
     if (gif)
         gif->Close();
+    if (frames)
+        frames->Commit();
+    if (settings.Out)
+        WriteFileAtomically(*settings.Out, png);
     return kExitOk;
 }
 
@@ -174,12 +303,19 @@ int CommandBench(std::span<const std::string_view> args, std::FILE* stdOut)
     const auto rows = RunBench(settings);
     OutputBuffer out(stdOut);
     PrintBench(out, settings, rows);
-    return out.Flush() ? kExitOk : kExitFailure;
+    return Finish(out);
+}
+
+std::string WithUnit(const std::string& text, const std::string& unit)
+{
+    return unit.empty() ? text : text + " (" + unit + ")";
 }
 
 int CommandPlot(std::span<const std::string_view> args)
 {
     const PlotSettings settings = ParsePlot(args);
+    const double from = settings.From.value_or(-std::numeric_limits<double>::infinity());
+    const double to = settings.To.value_or(std::numeric_limits<double>::infinity());
     std::vector<ChartSeries> series;
     for (const std::string& in : settings.Inputs) {
         const std::string inName = in == "-" ? "standard input" : in;
@@ -189,7 +325,7 @@ int CommandPlot(std::span<const std::string_view> args)
         } else {
             std::ifstream file(in);
             if (!file)
-                throw FileError("cannot read " + in);
+                throw FileError("cannot read " + in + ": " + std::strerror(errno));
             table = ReadCsv(file, inName);
         }
         std::string have;
@@ -199,39 +335,66 @@ int CommandPlot(std::span<const std::string_view> args)
             if (table.Column(c) < 0)
                 throw UsageError("zorbelin-lab: --columns " + c + ": not a column of " + inName +
                                  "; it has " + have);
-        if (table.Column("tick") < 0)
-            throw FileError(inName + " has no tick column; plot draws the CSVs of measure");
+        if (table.Column(settings.X) < 0)
+            throw UsageError("zorbelin-lab: --x " + settings.X + ": not a column of " + inName +
+                             "; it has " + have);
         // With several inputs the legend tells them apart by file name.
         const std::string suffix =
             settings.Inputs.size() > 1
                 ? " (" + (in == "-" ? inName : std::filesystem::path(in).stem().string()) + ")"
                 : "";
-        for (const auto& c : settings.Columns)
-            series.push_back(SeriesOf(table, c, c + suffix));
+        const std::size_t first = series.size();
+        for (const auto& c : settings.Columns) {
+            const std::size_t index = series.size();
+            const std::string label =
+                index < settings.Labels.size() ? settings.Labels[index] : c + suffix;
+            ChartSeries s = SeriesOf(table, c, label, settings.X, from, to);
+            if (s.Points.empty())
+                throw FileError(inName + ": no rows with " + settings.X + " in the range of --from/--to");
+            // A theory line is dashed in the colour of the line it predicts.
+            const std::string measured = TheoryOf(c);
+            for (std::size_t k = first; !measured.empty() && k < index; ++k)
+                if (settings.Columns[k - first] == measured) {
+                    s.Dashed = true;
+                    s.Color = series[k].Color >= 0 ? series[k].Color : static_cast<int>(k);
+                }
+            if (!measured.empty() && !s.Dashed) {
+                for (std::size_t k = 0; k < settings.Columns.size(); ++k)
+                    if (settings.Columns[k] == measured) {
+                        s.Dashed = true;
+                        s.Color = static_cast<int>(first + k);
+                    }
+            }
+            series.push_back(std::move(s));
+        }
     }
-    std::string yLabel;
-    for (const auto& c : settings.Columns)
-        yLabel += (yLabel.empty() ? "" : ", ") + c;
+    ChartText text;
+    text.Title = settings.Title;
+    text.TimeAxis = settings.X == "tick";
+    text.XLabel = !settings.XLabel.empty() ? settings.XLabel
+                  : text.TimeAxis ? "time (ticks; seconds at 100 ticks per second)"
+                                  : WithUnit(settings.X, ColumnUnit(settings.X));
+    if (!settings.YLabel.empty()) {
+        text.YLabel = settings.YLabel;
+    } else {
+        std::string names, unit = ColumnUnit(settings.Columns.front());
+        for (const auto& c : settings.Columns) {
+            names += (names.empty() ? "" : ", ") + c;
+            if (ColumnUnit(c) != unit)
+                unit.clear();
+        }
+        text.YLabel = WithUnit(names, unit);
+    }
 
-    // Text needs fonts, and fonts need a GUI application; no display is needed.
-    std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) {
-        // Qt's notes about the session (no runtime directory and the like)
-        // say nothing about the chart; only its errors are passed on.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "zorbelin-lab: %s\n", qPrintable(text));
-        });
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "zorbelin-lab";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    const QImage chart = DrawChart(series, settings.Title, yLabel);
-    if (!chart.save(QString::fromStdString(settings.Out), "PNG"))
-        throw FileError("cannot write " + settings.Out);
+    InterruptGuard interrupts;
+    const auto app = EnsureGuiApplication();
+    const QImage chart = DrawChart(series, text);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!chart.save(&buffer, "PNG"))
+        throw FileError("cannot write " + settings.Out + ": the PNG encoder failed");
+    WriteFileAtomically(settings.Out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     return kExitOk;
 }
 
@@ -242,41 +405,61 @@ void Message(std::FILE* err, const std::string& text)
     std::fflush(err);
 }
 
-} // namespace
 
-int RunLab(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)
+// Help and version texts go to standard output, checked like data.
+int PrintText(const std::string& text, std::FILE* out)
 {
-    core::InitArithmeticEnvironment();
-    constexpr const char* kCommands = "use run, measure, render, bench or plot (see zorbelin-lab --help)";
+    OutputBuffer buffer(out);
+    buffer.Text(text);
+    return Finish(buffer);
+}
+
+int Dispatch(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)
+{
+    constexpr const char* kCommands =
+        "use run, measure, render, bench or plot (see zorbelin-lab --help)";
+    if (args.empty())
+        throw UsageError(std::string("zorbelin-lab: missing command; ") + kCommands);
+    const std::string_view command = args[0];
+    if (command == "--help" || command == "-h")
+        return PrintText(GeneralHelp(), out);
+    if (command == "--version")
+        return PrintText(VersionText(), out);
+    if (command == "help") {
+        if (args.size() == 1)
+            return PrintText(GeneralHelp(), out);
+        const std::string help = CommandHelp(args[1]);
+        if (help.empty() || args.size() > 2)
+            throw UsageError("zorbelin-lab: help " + std::string(args[args.size() > 2 && !help.empty() ? 2 : 1]) +
+                             ": " + (help.empty() ? "unknown command; " : "one command only; ") + kCommands);
+        return PrintText(help, out);
+    }
+    const std::string help = CommandHelp(command);
+    if (help.empty())
+        throw UsageError("zorbelin-lab: " + std::string(command) + ": unknown command; " + kCommands);
+    const auto rest = args.subspan(1);
     try {
-        if (args.empty())
-            throw UsageError(std::string("zorbelin-lab: missing command; ") + kCommands);
-        const std::string_view command = args[0];
-        if (command == "--help" || command == "-h" || command == "help") {
-            const std::string text = GeneralHelp();
-            std::fwrite(text.data(), 1, text.size(), out);
-            std::fflush(out);
-            return kExitOk;
-        }
-        const std::string help = CommandHelp(command);
-        if (help.empty())
-            throw UsageError("zorbelin-lab: " + std::string(command) + ": unknown command; " +
-                             kCommands);
-        const auto rest = args.subspan(1);
-        if (WantsHelp(rest)) {
-            std::fwrite(help.data(), 1, help.size(), out);
-            std::fflush(out);
-            return kExitOk;
-        }
         if (command == "run")
             return CommandRun(rest, out);
         if (command == "measure")
-            return CommandMeasure(rest, out);
+            return CommandMeasure(rest, out, err);
         if (command == "render")
             return CommandRender(rest);
         if (command == "bench")
             return CommandBench(rest, out);
         return CommandPlot(rest);
+    } catch (const CLI::CallForHelp&) {
+        return PrintText(help, out);
+    }
+}
+
+} // namespace
+
+int RunLab(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)
+{
+    core::InitArithmeticEnvironment();
+    try {
+        return Dispatch(args, out, err);
     } catch (const UsageError& e) {
         Message(err, e.what());
         return kExitUsage;
@@ -288,6 +471,9 @@ int RunLab(std::span<const std::string_view> args, std::FILE* out, std::FILE* er
         return kExitFailure;
     } catch (const FileError& e) {
         Message(err, std::string("zorbelin-lab: ") + e.what());
+        return kExitFailure;
+    } catch (const Interrupted& e) {
+        Message(err, std::string("zorbelin-lab: ") + e.what() + "; no file was changed");
         return kExitFailure;
     }
 }

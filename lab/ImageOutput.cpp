@@ -1,6 +1,9 @@
 #include "ImageOutput.h"
 
+#include <QBuffer>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 
 #include <gif_lib.h>
 
@@ -8,8 +11,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace zorbelin::lab {
 
@@ -25,13 +26,49 @@ namespace {
 constexpr core::Color kPalette[kPaletteSize] = {White, Black, Red, Maroon, Green, Navy, Blue};
 }
 
-void WritePng(const core::PixelSurface& surface, const std::string& path)
+std::string PngBytes(const core::PixelSurface& surface)
 {
     // A read-only view of the surface's own pixels, no copy.
     const QImage image(reinterpret_cast<const uchar*>(surface.Bits()), surface.Width(),
                        surface.Height(), surface.Width() * 4, QImage::Format_RGB32);
-    if (!image.save(QString::fromStdString(path), "PNG"))
-        throw FileError("cannot write " + path);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error("the PNG encoder failed");
+    return bytes.toStdString();
+}
+
+void WritePng(const core::PixelSurface& surface, const std::string& path)
+{
+    WriteFileAtomically(path, PngBytes(surface));
+}
+
+void DrawCaptioned(const core::PixelSurface& field, const std::string& caption,
+                   core::PixelSurface& out)
+{
+    std::uint32_t* bits = out.Bits();
+    std::fill(bits, bits + static_cast<std::size_t>(out.Width()) * out.Height(), White.Rgb32());
+    const std::uint32_t black = Black.Rgb32();
+    for (int y = 0; y < field.Height() + 2 * kBorder; ++y)
+        for (int x = 0; x < field.Width() + 2 * kBorder; ++x) {
+            const bool edge = x < kBorder || y < kBorder || x >= field.Width() + kBorder ||
+                              y >= field.Height() + kBorder;
+            bits[static_cast<std::size_t>(y) * out.Width() + x] =
+                edge ? black
+                     : field.Bits()[static_cast<std::size_t>(y - kBorder) * field.Width() + x - kBorder];
+        }
+    QImage image(reinterpret_cast<uchar*>(bits), out.Width(), out.Height(), out.Width() * 4,
+                 QImage::Format_RGB32);
+    QPainter p(&image);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(16);
+    // No antialiasing: every pixel stays black or white.
+    font.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 0));
+    p.drawText(QRect(6, field.Height() + 2 * kBorder, out.Width() - 12, kCaptionHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(caption));
 }
 
 int PaletteIndex(std::uint32_t rgb32)
@@ -48,14 +85,11 @@ GifWriter::GifWriter(const std::string& path, int width, int height, int delayCe
     : path_(path), width_(width), height_(height), delay_(delayCentiseconds),
       previous_(static_cast<std::size_t>(width) * height), line_(static_cast<std::size_t>(width))
 {
-    // Opened here rather than by giflib, which would make the file private.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0)
-        throw FileError("cannot write " + path + ": " + std::strerror(errno));
+    file_ = std::make_unique<AtomicFile>(path);
     int error = 0;
-    gif_ = EGifOpenFileHandle(fd, &error);
+    // giflib writes through Output, so every write is checked.
+    gif_ = EGifOpen(this, &GifWriter::Output, &error);
     if (!gif_) {
-        ::close(fd);
         const char* reason = GifErrorString(error);
         throw FileError("cannot write " + path + (reason ? std::string(": ") + reason : ""));
     }
@@ -78,6 +112,22 @@ GifWriter::GifWriter(const std::string& path, int width, int height, int delayCe
         Fail("cannot write", gif_->Error);
 }
 
+int GifWriter::Output(GifFileType* gif, const unsigned char* data, int size)
+{
+    auto* self = static_cast<GifWriter*>(gif->UserData);
+    // giflib cannot pass an exception through; the error is kept and the
+    // short count makes giflib fail.
+    if (!self->pending_) {
+        try {
+            self->file_->Write(data, static_cast<std::size_t>(size));
+            return size;
+        } catch (...) {
+            self->pending_ = std::current_exception();
+        }
+    }
+    return 0;
+}
+
 GifWriter::~GifWriter()
 {
     if (gif_) {
@@ -92,11 +142,14 @@ void GifWriter::Fail(const char* what, int code)
     int closeError = 0;
     EGifCloseFile(gif_, &closeError);
     gif_ = nullptr;
+    if (pending_)
+        std::rethrow_exception(pending_);
     throw FileError(std::string(what) + " " + path_ + (reason ? std::string(": ") + reason : ""));
 }
 
 void GifWriter::AddFrame(const core::PixelSurface& surface)
 {
+    ThrowIfInterrupted();
     const std::size_t count = previous_.size();
     std::vector<std::uint8_t> current(count);
     const std::uint32_t* bits = surface.Bits();
@@ -154,10 +207,13 @@ void GifWriter::Close()
     int error = 0;
     const int result = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
+    if (pending_)
+        std::rethrow_exception(pending_);
     if (result != GIF_OK) {
         const char* reason = GifErrorString(error);
         throw FileError("cannot write " + path_ + (reason ? std::string(": ") + reason : ""));
     }
+    file_->Commit();
 }
 
 } // namespace zorbelin::lab

@@ -1,14 +1,20 @@
 #include "LabOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
-#include <functional>
+#include <charconv>
+#include <cmath>
+
+#ifndef ZORBELIN_VERSION
+#define ZORBELIN_VERSION "unknown"
+#endif
 
 namespace zorbelin::lab {
 
 namespace {
 
 constexpr std::uint64_t kU64Max = UINT64_MAX;
-constexpr std::string_view kU64MaxText = "18446744073709551615";
 
 [[noreturn]] void Fail(const std::string& text) { throw UsageError("zorbelin-lab: " + text); }
 
@@ -31,13 +37,6 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view s, std::uint64_t max
     return value;
 }
 
-struct Option {
-    std::string_view Name;
-    std::string_view Allowed; // completes "missing value; ..." messages
-    std::function<void(std::string_view)> Apply;
-    bool Flag = false;
-};
-
 std::uint64_t NumberOption(std::string_view name, std::string_view value, std::uint64_t min,
                            std::uint64_t max, std::string_view allowed)
 {
@@ -45,43 +44,6 @@ std::uint64_t NumberOption(std::string_view name, std::string_view value, std::u
     if (!v || *v < min)
         Fail(Str(name) + " " + Str(value) + ": " + Str(allowed));
     return *v;
-}
-
-void Walk(std::span<const std::string_view> args, std::string_view command,
-          const std::vector<Option>& options,
-          const std::function<void(std::string_view)>& positional)
-{
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-') {
-            positional(arg);
-            continue;
-        }
-        std::string_view name = arg;
-        std::optional<std::string_view> inlineValue;
-        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            inlineValue = arg.substr(eq + 1);
-        }
-        const auto it = std::find_if(options.begin(), options.end(),
-                                     [&](const Option& o) { return o.Name == name; });
-        if (it == options.end())
-            Fail(Str(name) + ": unknown option of " + Str(command) + "; see zorbelin-lab " +
-                 Str(command) + " --help");
-        if (it->Flag) {
-            if (inlineValue)
-                Fail(Str(name) + ": takes no value");
-            it->Apply({});
-            continue;
-        }
-        if (inlineValue) {
-            it->Apply(*inlineValue);
-        } else if (i + 1 < args.size()) {
-            it->Apply(args[++i]);
-        } else {
-            Fail(Str(name) + ": missing value; " + Str(it->Allowed));
-        }
-    }
 }
 
 constexpr std::string_view kTicksAllowed =
@@ -97,91 +59,536 @@ std::string TemperatureAllowed(const ModelInfo& m)
     return Str(m.Name) + " allows a whole number from 1 to " + std::to_string(m.MaxTemperature);
 }
 
-// The run options, shared by run, measure and render; the model-dependent
-// ones are checked once the model is known.
-struct RunParser {
-    RunSettings Settings;
-    std::optional<std::string_view> Temperature;
-    std::optional<std::string_view> Lattice;
-    std::vector<std::string_view> Changes;
-    std::optional<ModelKind> Model;
-
-    void Add(std::vector<Option>& options)
-    {
-        options.push_back({"--temperature",
-                           "a whole number from 1 to 10 (brownian, diffusion) or 1 to 15 "
-                           "(crystal1, crystal2)",
-                           [this](std::string_view v) { Temperature = v; }});
-        options.push_back({"--temperature-at",
-                           "TICK:T moves the temperature to T before tick TICK (1 or more)",
-                           [this](std::string_view v) { Changes.push_back(v); }});
-        options.push_back({"--lattice", "crystal2 allows a whole number from 1 to 5",
-                           [this](std::string_view v) { Lattice = v; }});
-        options.push_back({"--ticks", kTicksAllowed, [this](std::string_view v) {
-                               Settings.Ticks = NumberOption("--ticks", v, 0, kU64Max, kTicksAllowed);
-                           }});
-        options.push_back({"--seed", kSeedAllowed, [this](std::string_view v) {
-                               Settings.Seed = static_cast<std::uint32_t>(
-                                   NumberOption("--seed", v, 0, UINT32_MAX, kSeedAllowed));
-                           }});
-        options.push_back({"--clock", kClockAllowed,
-                           [this](std::string_view v) { Settings.Clock = ParseClock(v); }});
-        options.push_back({"--every", kEveryAllowed, [this](std::string_view v) {
-                               Settings.Every = NumberOption("--every", v, 0, kU64Max, kEveryAllowed);
-                           }});
-    }
-
-    void Positional(std::string_view arg)
-    {
-        if (Model)
-            Fail(Str(arg) + ": one MODEL only (" + Info(*Model).Name +
-                 " is already given); use " + kModelList);
-        const auto kind = ModelByName(arg);
-        if (!kind)
-            Fail(Str(arg) + ": unknown model; use " + kModelList);
-        Model = kind;
-    }
-
-    RunSettings Finish(std::string_view command)
-    {
-        if (!Model)
-            Fail(Str(command) + ": missing MODEL; use " + kModelList);
-        Settings.Model = *Model;
-        const ModelInfo& m = Info(*Model);
-        if (Temperature)
-            Settings.Temperature = static_cast<std::int32_t>(NumberOption(
-                "--temperature", *Temperature, 1, static_cast<std::uint64_t>(m.MaxTemperature),
-                TemperatureAllowed(m)));
-        for (const std::string_view change : Changes) {
-            const auto colon = change.find(':');
-            const std::string allowed =
-                "use TICK:T, TICK a tick from 1 to 18446744073709551615 and T a temperature from "
-                "1 to " + std::to_string(m.MaxTemperature) + " for " + m.Name;
-            const auto tick = colon == change.npos ? std::nullopt
-                                                   : ParseUnsigned(change.substr(0, colon), kU64Max);
-            const auto t = colon == change.npos
-                               ? std::nullopt
-                               : ParseUnsigned(change.substr(colon + 1),
-                                               static_cast<std::uint64_t>(m.MaxTemperature));
-            if (!tick || *tick == 0 || !t || *t == 0)
-                Fail("--temperature-at " + Str(change) + ": " + allowed);
-            Settings.Changes.push_back({*tick, static_cast<std::int32_t>(*t)});
+// Reflows an option's description to the help's width; a line starting
+// with a space keeps its own layout.
+std::string Wrap(std::string_view original, std::size_t width = 54)
+{
+    // "(default 1)" stays on one line.
+    std::string kept(original);
+    for (std::size_t at = 0; (at = kept.find("default ", at)) != std::string::npos;)
+        kept[at + 7] = '\x01', at += 8;
+    const std::string_view text = kept;
+    std::string out, line;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const auto end = text.find(' ', from);
+        const std::string_view word = text.substr(from, end == text.npos ? text.npos : end - from);
+        if (!word.empty()) {
+            if (!line.empty() && line.size() + 1 + word.size() > width) {
+                out += line + "\n";
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + Str(word);
         }
-        std::stable_sort(Settings.Changes.begin(), Settings.Changes.end(),
-                         [](const TemperatureChange& a, const TemperatureChange& b) {
-                             return a.Tick < b.Tick;
-                         });
-        if (Lattice) {
-            if (!m.HasLattice)
-                Fail("--lattice: " + Str(m.Name) +
-                     " has no lattice setting; only crystal2 takes --lattice (1 to 5)");
-            Settings.Lattice = static_cast<std::int32_t>(
-                NumberOption("--lattice", *Lattice, kMinLattice, kMaxLattice,
-                             "crystal2 allows a whole number from 1 to 5"));
-        }
-        return Settings;
+        if (end == text.npos)
+            break;
+        from = end + 1;
+    }
+    out += line;
+    std::replace(out.begin(), out.end(), '\x01', ' ');
+    return out;
+}
+
+template <class T>
+CLI::Option* AddOption(CLI::App& app, const std::string& name, T& value, std::string_view text)
+{
+    return app.add_option(name, value, Wrap(text));
+}
+CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& value, std::string_view text)
+{
+    return app.add_flag(name, value, Wrap(text));
+}
+
+// Every single-valued option: given twice is an error, not last-wins.
+CLI::Option* Single(CLI::Option* option)
+{
+    return option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+}
+
+// A repeatable option: one value each time it is given.
+CLI::Option* Each(CLI::Option* option) { return option->allow_extra_args(false); }
+
+// The words of the run options as given; checked once the model is known.
+struct RunWords {
+    std::string Model, Temperature, Lattice, Ticks, Seed, Clock, Every;
+    std::vector<std::string> Changes;
+    bool Hash = false;
+    CLI::Option* ClockOption = nullptr;
+    CLI::Option* TemperatureOption = nullptr;
+    CLI::Option* LatticeOption = nullptr;
+    CLI::Option* TicksOption = nullptr;
+    CLI::Option* SeedOption = nullptr;
+    CLI::Option* EveryOption = nullptr;
+};
+
+constexpr const char* kModelHelp = R"(Models:
+  brownian    10 green particles of 50 px in a random walk, field 833 x 505
+  diffusion   500 particles of 15 px, red left and blue right of the divider
+  crystal1    8 particles of 70 px under pair forces, field 840 x 540
+  crystal2    180 particles of 15 px under pair forces, lattice setting
+)";
+constexpr const char* kUnusedModelHelp = R"(brownian    10 green particles of 50 px in a random walk, field 833 x 505
+diffusion   500 particles of 15 px, red left and blue right of the divider
+crystal1    8 particles of 70 px under pair forces, field 840 x 540
+crystal2    180 particles of 15 px under pair forces, lattice setting)";
+
+void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
+{
+    AddOption(app, "MODEL", w.Model, "brownian, diffusion, crystal1 or crystal2 (see Models below)")->type_name("");
+    w.TemperatureOption = Single(AddOption(app, "--temperature", w.Temperature,
+        "ScrollBar1, the temperature: 1 to 10 for brownian and diffusion, "
+        "1 to 15 for crystal1 and crystal2 (default 1). In brownian and "
+        "diffusion it is the random walk's half step h: each tick moves a "
+        "particle by a whole number of pixels from -h to h on each axis. "
+        "In the crystals it sets the thermal kicks of the pair forces."))
+        ->type_name("T");
+    Each(AddOption(app, "--temperature-at", w.Changes,
+        "move ScrollBar1 to T just before tick TICK (1 to --ticks), as a "
+        "user does while the model runs; may be given several times "
+        "(default: none)"))
+        ->type_name("TICK:T");
+    w.LatticeOption = Single(AddOption(app, "--lattice", w.Lattice,
+        "ScrollBar2 of crystal2, the lattice setting 1 to 5 (default 2). "
+        "The window calls (L + 2) * 20 + 60 pixels (120 to 200) the lattice "
+        "constant; it is the distance parameter of the force law, not the "
+        "spacing the particles settle at: the thermal kicks and the "
+        "attraction of all 180 particles together pull a crystal in to a "
+        "measured neighbour distance of 25 to 40 px (nearest_neighbour)."))
+        ->type_name("L");
+    w.TicksOption = Single(AddOption(app, "--ticks", w.Ticks,
+        "timer ticks to run after the layout, 0 or more (default 0); the "
+        "window runs 100 ticks per second"))
+        ->type_name("N");
+    w.SeedOption = Single(AddOption(app, "--seed", w.Seed,
+        "RandSeed before the layout, 0 to 4294967295 (default 0, its state "
+        "when the program starts)"))
+        ->type_name("S");
+    w.ClockOption = Single(AddOption(app, "--clock", w.Clock,
+        "what ReseedFromClock reads before every random step: step:START:STRIDE, "
+        "noise:SEED or real, see Clocks below (default " + Str(clockDefault) + ")"))
+        ->type_name("C");
+    w.EveryOption = Single(AddOption(app, "--every", w.Every,
+        "print frame 0, every K-th tick and the final tick; 0 prints frame 0 "
+        "and the final tick only (default 0)"))
+        ->type_name("K");
+}
+
+constexpr const char* kClocksHelp = R"(Clocks (--clock):
+  step:START:STRIDE  the k-th reading (k = 0, 1, 2, ...) is START + k * STRIDE,
+                     wrapping in 64 bits (each 0 to 18446744073709551615); the
+                     walks then step in a regular pattern and barely move
+  noise:SEED         random 64-bit readings drawn from SEED: a clock whose low
+                     bits are unpredictable, as the window's are, yet repeatable
+  real               the machine's own high-resolution counter. The window reads
+                     it once a tick, every 10 ms; the lab runs the ticks back to
+                     back, so successive readings lie close together and the
+                     walks come out correlated: their MSD falls well below the
+                     free walk's (often to half or less), by a different amount
+                     at every run.)";
+
+constexpr const char* kFrameNote = R"(Frame 0 is the layout the window shows when it opens: RandSeed := S, the old
+particles erased at (0, 0), a new layout generated and drawn. Each tick is the
+window's Timer1Timer step.)";
+
+constexpr const char* kRunFooter = R"(Columns of the CSV:
+  tick          the tick the frame shows (0: the layout before any tick)
+  particle      the particle's number, 1 to N
+  x, y          top-left corner of the particle's bounding square, pixels
+  species       diffusion only: 1 blue (started right of the divider), 0 red
+  vx, vy        crystal1 and crystal2: velocity, pixels per time unit
+  ax, ay        crystal1 and crystal2: acceleration, pixels per time unit^2
+Velocities and accelerations are the model's 80-bit reals, printed with 21
+significant digits (printf "%.21Lg").
+
+The hash of --hash is FNV-1a 64 (offset basis 14695981039346656037, prime
+1099511628211, over bytes) of the state after the final tick, in this order:
+for every particle 1 to N its x and y as 4-byte little-endian two's
+complement; then for crystal1 and crystal2, for every particle, VelX, VelY,
+AccX, AccY, PairForceX and PairForceY as the 10 bytes of their 80-bit
+extended value, little-endian (the sign of zero included). It is printed as
+"fnv1a64 " and 16 lowercase hexadecimal digits.
+)";
+
+constexpr const char* kMeasureFooter = R"(Columns (the first is tick), by model:
+
+brownian
+  msd_x            mean over the particles of (x - x0)^2, where x0 is the
+                   particle's x in frame 0; px^2
+  msd_y            the same for y; px^2
+  msd              msd_x + msd_y, the mean squared displacement; px^2
+  msd_random_walk  what a free random walk gives after the same ticks; px^2.
+                   The scroll bar's "temperature" is the walk's half step h
+                   (pixels): each tick a particle moves by a whole number
+                   from -h to h on each axis, all equally likely, so the MSD
+                   grows per tick and axis by the variance of that step,
+                   h (h + 1) / 3, and msd_random_walk = 2 t h (h + 1) / 3
+                   after t ticks. This is Einstein's relation
+                   <r^2> = 4 D t in two dimensions with the diffusion
+                   coefficient D = h (h + 1) / 6 px^2 per tick: D grows with
+                   T (T + 1), not in proportion to T. The walls push particles
+                   back, so msd falls below it once particles reach them.
+diffusion
+  red_right        red discs whose centre column x + 7 lies right of the
+                   divider column 423 (x + 7 > 423); a count
+  blue_left        blue discs whose centre column lies on or left of it
+                   (x + 7 <= 423); a count
+  mixed_fraction   (red_right + blue_left) / 500, the share of discs across
+  entropy          mixing entropy of the two halves in units of Boltzmann's
+                   constant k: S = -sum over the halves of n (p ln p + q ln q),
+                   n the discs in the half, p its share of red, q = 1 - p
+  entropy_max      the same formula for a perfectly mixed layout with the same
+                   numbers of red and blue discs: -500 (P ln P + Q ln Q), P the
+                   share of red overall; in units of k
+crystal1, crystal2
+  kinetic          mean of (vx^2 + vy^2) / 2 over the particles, unit mass;
+                   (px per time unit)^2. Not a thermometer: the model's
+                   velocities include the huge pair forces of particles
+                   pressed together, so it jumps by orders of magnitude (to
+                   10^7 and more) from frame to frame and does not rise
+                   steadily with the temperature.
+  gyration_radius  radius of gyration of the particle centres: the root of the
+                   mean squared distance from their centroid; px
+  nearest_neighbour  mean over the particles of the distance from its centre
+                   to the nearest other centre; px
+  at_wall          particles touching a wall: x = 1, x = FieldWidth - size,
+                   y = 1 or y = FieldHeight - size; a count
+  psi6             bond-orientational order: |sum of exp(6 i theta)| / B over
+                   the B bonds, a bond joining a particle to every other
+                   particle closer than 1.3 times its own nearest neighbour
+                   distance, theta the bond's angle. 1 for a hexagonal
+                   crystal, 0 for a square lattice, small (about 1 / sqrt B)
+                   in a liquid or a gas; one crystal grain in the field
+                   reads near 1, several grains turned against each other
+                   read lower
+  mobility         mean squared displacement of the particles over the last
+                   W ticks (--window): mean of |r(t) - r(t - W)|^2 over the
+                   particles, px^2 (over the ticks so far while t < W).
+                   Bounded in a solid, large in a liquid and a gas
+With --rdf, measure prints the radial distribution function g(r) of the final
+frame instead (crystal1 and crystal2): columns r (px, the middle of a 1-px
+shell) and g, the number of centres at distance r to r + 1 from a centre,
+divided by what a uniform layout of the same density gives:
+g(r) = A * count(r) / (N (N - 1) * pi * ((r + 1)^2 - r^2)), A the field's
+area, count over ordered pairs; up to 300 px. No correction for the walls, so
+g falls below 1 at large r.
+Numbers are written in the shortest decimal form that reads back exactly.
+)";
+
+constexpr const char* kRenderFooter = R"(The pictures are the window's drawing surface, pixel for pixel what its
+field shows (833 x 505 or 840 x 540, white at first, every erase and draw of
+the layout and of each tick). Every file is written to a temporary beside it
+and renamed over the target only when complete; a failure or Ctrl-C leaves
+the old file as it was.
+)";
+
+constexpr const char* kBenchFooter = R"(Each figure is the median of the repetitions. Runs at temperature 1, lattice
+setting 2, seed 0, clock step:0:1.
+)";
+
+constexpr const char* kPlotFooter = R"(The chart is 1000 x 600 pixels, for a projector: axis titles with units (px^2
+for MSD columns; time in ticks and, on a second scale, in seconds at the
+window's 100 ticks per second), headroom above the highest line, each series
+in its own colour and line style. The theory columns msd_random_walk and
+entropy_max are drawn dashed in the colour of the measured column they belong
+to. A CSV may start with a UTF-8 byte-order mark; it must use commas between
+fields and decimal points, and have at least one row, every value finite.
+)";
+
+struct MeasureWords {
+    RunWords Run;
+    std::string Runs, Window;
+    bool Rdf = false;
+};
+struct RenderWords {
+    RunWords Run;
+    std::string Out, Frames, Gif, Delay;
+    bool Caption = false;
+    CLI::Option *OutOption = nullptr, *FramesOption = nullptr, *GifOption = nullptr,
+                *DelayOption = nullptr;
+};
+struct BenchWords {
+    std::vector<std::string> Models;
+    std::string Ticks, Repeat;
+    bool Draw = false;
+};
+struct PlotWords {
+    std::vector<std::string> Inputs, Labels;
+    std::string Columns, Out, Title, X, XLabel, YLabel, From, To;
+    CLI::Option *ColumnsOption = nullptr, *OutOption = nullptr, *XOption = nullptr,
+                *FromOption = nullptr, *ToOption = nullptr;
+};
+
+void DefineMeasure(CLI::App& app, MeasureWords& w)
+{
+    DefineRun(app, w.Run, "noise:S, S the --seed");
+    Single(AddOption(app, "--runs", w.Runs,
+        "repeat the run R times, with seeds S, S + 1, ..., S + R - 1 (and "
+        "noise:N, noise:N + 1, ... for a noise clock), and print the mean of "
+        "every column over the runs (default 1)"))
+        ->type_name("R");
+    Single(AddOption(app, "--window", w.Window,
+        "ticks of the crystals' mobility window, 1 to 1000000 (default 100)"))
+        ->type_name("W");
+    AddFlag(app, "--rdf", w.Rdf, "print g(r) of the final frame instead (crystal1, crystal2)")
+        ->disable_flag_override();
+}
+
+void DefineRender(CLI::App& app, RenderWords& w)
+{
+    DefineRun(app, w.Run, "noise:S, S the --seed");
+    w.OutOption = Single(AddOption(app, "--out", w.Out,
+        "the surface after the final tick, as PNG; a PATH ending in / is a "
+        "folder of frames as with --frames"))
+        ->type_name("FILE.png");
+    w.FramesOption = Single(AddOption(app, "--frames", w.Frames,
+        "one PNG per printed frame, DIR/frame-TTTTTT.png with TTTTTT the "
+        "tick (six or more digits); the folder is made if missing"))
+        ->type_name("DIR");
+    w.GifOption = Single(AddOption(app, "--gif", w.Gif,
+        "an animated GIF of the printed frames, looping"))
+        ->type_name("FILE.gif");
+    w.DelayOption = Single(AddOption(app, "--delay", w.Delay,
+        "GIF frame delay in hundredths of a second, 1 to 65535 (default: K, "
+        "the window's pace of 100 ticks per second, at least 2; 100 without "
+        "--every)"))
+        ->type_name("CS");
+    AddFlag(app, "--caption", w.Caption,
+                 "a caption on every picture: tick, seconds at 100 ticks per "
+                 "second, temperature and (crystal2) lattice setting")
+        ->disable_flag_override();
+}
+
+void DefineBench(CLI::App& app, BenchWords& w)
+{
+    AddOption(app, "MODEL", w.Models, "the models to time (default: all four)")->type_name("");
+    Single(AddOption(app, "--ticks", w.Ticks, "ticks per repetition, 1 to 4294967295 (default 100)"))
+        ->type_name("N");
+    Single(AddOption(app, "--repeat", w.Repeat, "repetitions, 1 to 1000 (default 5)"))
+        ->type_name("R");
+    AddFlag(app, "--draw", w.Draw, "also time the step with its drawing (default: step only)")
+        ->disable_flag_override();
+}
+
+void DefinePlot(CLI::App& app, PlotWords& w)
+{
+    Each(AddOption(app, "--in", w.Inputs,
+        "the CSV; - reads standard input (required). Give --in more than "
+        "once to draw the columns of several CSVs in one chart; the legend "
+        "then adds each file's name"))
+        ->type_name("FILE.csv");
+    w.ColumnsOption = Single(AddOption(app, "--columns", w.Columns,
+        "the columns to draw, by their header names (required)"))
+        ->type_name("a,b");
+    w.OutOption = Single(AddOption(app, "--out", w.Out, "the chart, 1000 x 600 pixels (required)"))
+        ->type_name("FILE.png");
+    Single(AddOption(app, "--title", w.Title, "a title above the chart (default: none)"))
+        ->type_name("T");
+    w.XOption = Single(AddOption(app, "--x", w.X,
+        "the column on the x axis (default tick), e.g. x for a trajectory "
+        "or temperature for a slope against temperature"))
+        ->type_name("COLUMN");
+    Single(AddOption(app, "--xlabel", w.XLabel, "the x axis title (default: from --x, with units)"))
+        ->type_name("TEXT");
+    Single(AddOption(app, "--ylabel", w.YLabel,
+                          "the y axis title (default: the columns, with units)"))
+        ->type_name("TEXT");
+    Each(AddOption(app, "--label", w.Labels,
+        "the legend name of the next series, in the order of --columns "
+        "(and of --in); may be given once per series (default: the column)"))
+        ->type_name("TEXT");
+    w.FromOption = Single(AddOption(app, "--from", w.From, "draw rows with x from this value on (default: all)"))
+        ->type_name("X");
+    w.ToOption = Single(AddOption(app, "--to", w.To, "draw rows with x up to this value (default: all)"))
+        ->type_name("X");
+}
+
+std::unique_ptr<CLI::App> NewApp(std::string_view command, std::string description)
+{
+    auto app = std::make_unique<CLI::App>(std::move(description),
+                                          "zorbelin-lab" + (command.empty() ? "" : " " + Str(command)));
+    app->get_formatter()->column_width(24);
+    app->get_formatter()->label("OPTIONS", "options");
+    app->get_formatter()->label("Options", "Options");
+    app->get_formatter()->label("Positionals", "Arguments");
+    app->set_help_flag("-h,--help", "print this help and exit");
+    return app;
+}
+
+constexpr const char* kRunDescription =
+    "Runs a model without its window and prints the particles as CSV on\n"
+    "standard output: a header line, then one row per particle (1 to N, in\n"
+    "order) of every printed frame.";
+constexpr const char* kMeasureDescription =
+    "Runs a model like run and prints one CSV row per printed frame with\n"
+    "quantities for a lesson. Unlike run it uses the noise clock of --seed by\n"
+    "default, so that the walks move as they do in the window.";
+constexpr const char* kRenderDescription =
+    "Runs a model like run (with the noise clock of --seed by default) and\n"
+    "writes the window's picture as PNG, PNG frames or an animated GIF.";
+constexpr const char* kBenchDescription =
+    "Times each model's tick and prints a table with a row per model: ticks\n"
+    "per second of the step alone, and with --draw also of the step drawing on\n"
+    "the window's surface.";
+constexpr const char* kPlotDescription =
+    "Draws CSV columns (from measure) as a line chart with a legend.";
+
+// Parses `args` with `app`; CLI11's own errors become one UsageError line.
+void Parse(CLI::App& app, std::span<const std::string_view> args, std::string_view command)
+{
+    std::vector<std::string> words(args.rbegin(), args.rend()); // CLI11 takes them reversed
+    const std::string see = "; see zorbelin-lab " + Str(command) + " --help";
+    try {
+        app.parse(words);
+    } catch (const CLI::CallForHelp&) {
+        throw;
+    } catch (const CLI::ExtrasError&) {
+        const auto extras = app.remaining();
+        const auto option = std::find_if(extras.begin(), extras.end(), [](const std::string& a) {
+            return a.size() > 1 && a[0] == '-';
+        });
+        if (option != extras.end())
+            Fail(option->substr(0, option->find('=')) + ": unknown option of " + Str(command) + see);
+        const std::string word = extras.empty() ? "" : extras.front();
+        if (command == "plot")
+            Fail(word + ": plot takes no MODEL or other word; use --in, --columns, --out" + see);
+        Fail(word + ": one MODEL only; use " + kModelList + see);
+    } catch (const CLI::ArgumentMismatch& e) {
+        const std::string text = e.what();
+        if (const auto override = text.find(" was given a disallowed flag override");
+            override != std::string::npos)
+            Fail("--" + text.substr(0, override) + ": takes no value" + see);
+        const std::string name = text.substr(0, text.find(':'));
+        if (text.find("missing") != std::string::npos)
+            Fail(name + ": missing value" + see);
+        if (text.find("At Most") != std::string::npos || text.find("at most") != std::string::npos)
+            Fail(name + ": given more than once; give it once" + see);
+        Fail(name + ": takes no value" + see);
+    } catch (const CLI::ParseError& e) {
+        std::string text = e.what();
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        Fail(Str(command) + ": " + text + "; see zorbelin-lab " + Str(command) + " --help");
+    }
+}
+
+RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByDefault)
+{
+    RunSettings s;
+    if (w.Model.empty())
+        Fail(Str(command) + ": missing MODEL; use " + kModelList);
+    const auto kind = ModelByName(w.Model);
+    if (!kind)
+        Fail(w.Model + ": unknown model; use " + kModelList);
+    s.Model = *kind;
+    const ModelInfo& m = Info(*kind);
+    if (w.TicksOption->count() > 0)
+        s.Ticks = NumberOption("--ticks", w.Ticks, 0, kU64Max, kTicksAllowed);
+    if (w.SeedOption->count() > 0)
+        s.Seed = static_cast<std::uint32_t>(NumberOption("--seed", w.Seed, 0, UINT32_MAX, kSeedAllowed));
+    if (w.EveryOption->count() > 0)
+        s.Every = NumberOption("--every", w.Every, 0, kU64Max, kEveryAllowed);
+    if (w.ClockOption->count() > 0)
+        s.Clock = ParseClock(w.Clock);
+    else if (noiseByDefault)
+        s.Clock = ClockSetting::Noise(s.Seed);
+    if (w.TemperatureOption->count() > 0)
+        s.Temperature = static_cast<std::int32_t>(
+            NumberOption("--temperature", w.Temperature, 1,
+                         static_cast<std::uint64_t>(m.MaxTemperature), TemperatureAllowed(m)));
+    for (const std::string& change : w.Changes) {
+        const auto colon = change.find(':');
+        const std::string allowed =
+            "use TICK:T, TICK a tick from 1 to 18446744073709551615 and T a temperature from "
+            "1 to " + std::to_string(m.MaxTemperature) + " for " + m.Name;
+        const std::string_view text = change;
+        const auto tick = colon == change.npos ? std::nullopt
+                                               : ParseUnsigned(text.substr(0, colon), kU64Max);
+        const auto t = colon == change.npos
+                           ? std::nullopt
+                           : ParseUnsigned(text.substr(colon + 1),
+                                           static_cast<std::uint64_t>(m.MaxTemperature));
+        if (!tick || *tick == 0 || !t || *t == 0)
+            Fail("--temperature-at " + change + ": " + allowed);
+        if (*tick > s.Ticks)
+            Fail("--temperature-at " + change + ": tick " + std::to_string(*tick) +
+                 " is after the last tick " + std::to_string(s.Ticks) + " (--ticks)");
+        s.Changes.push_back({*tick, static_cast<std::int32_t>(*t)});
+    }
+    std::stable_sort(s.Changes.begin(), s.Changes.end(),
+                     [](const TemperatureChange& a, const TemperatureChange& b) {
+                         return a.Tick < b.Tick;
+                     });
+    if (w.LatticeOption->count() > 0) {
+        if (!m.HasLattice)
+            Fail("--lattice: " + Str(m.Name) +
+                 " has no lattice setting; only crystal2 takes --lattice (1 to 5)");
+        s.Lattice = static_cast<std::int32_t>(NumberOption(
+            "--lattice", w.Lattice, kMinLattice, kMaxLattice, "crystal2 allows a whole number from 1 to 5"));
+    }
+    s.Hash = w.Hash;
+    return s;
+}
+
+std::optional<double> ParseReal(const std::string& text)
+{
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// All five commands in one tree, for the help texts.
+struct HelpTree {
+    std::unique_ptr<CLI::App> Top = NewApp("", "");
+    RunWords Run;
+    MeasureWords Measure;
+    RenderWords Render;
+    BenchWords Bench;
+    PlotWords Plot;
+    CLI::App* Commands[5] = {};
+
+    HelpTree()
+    {
+        auto add = [&](const char* name, const char* description, const char* footer) {
+            CLI::App* sub = Top->add_subcommand(name, description);
+            sub->get_formatter()->column_width(24);
+            sub->set_help_flag("-h,--help", "print this help and exit");
+            std::string text = footer;
+            while (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            sub->footer(text);
+            return sub;
+        };
+        Commands[0] = add("run", kRunDescription, kRunFooter);
+        DefineRun(*Commands[0], Run, "step:0:1");
+        AddFlag(*Commands[0], "--hash", Run.Hash,
+                              "print one hash line of the state after the final tick "
+                              "instead of the rows, to compare a run across machines")
+            ->disable_flag_override();
+        Commands[1] = add("measure", kMeasureDescription, kMeasureFooter);
+        DefineMeasure(*Commands[1], Measure);
+        Commands[2] = add("render", kRenderDescription, kRenderFooter);
+        DefineRender(*Commands[2], Render);
+        Commands[3] = add("bench", kBenchDescription, kBenchFooter);
+        DefineBench(*Commands[3], Bench);
+        Commands[4] = add("plot", kPlotDescription, kPlotFooter);
+        DefinePlot(*Commands[4], Plot);
     }
 };
+
+std::string SubHelp(CLI::App& sub)
+{
+    std::string text = sub.help("zorbelin-lab");
+    // A blank line between the description and the usage.
+    if (const auto usage = text.find("Usage:"); usage != std::string::npos && usage > 0)
+        text.insert(usage, "\n");
+    const std::string name = sub.get_name();
+    if (name == "run" || name == "measure" || name == "render")
+        text += "\n" + Str(kClocksHelp) + "\n\n" + kFrameNote + "\n";
+    if (name != "plot")
+        text += "\n" + Str(kModelHelp);
+    return text;
+}
 
 } // namespace
 
@@ -190,6 +597,8 @@ bool WantsHelp(std::span<const std::string_view> args)
     return std::any_of(args.begin(), args.end(),
                        [](std::string_view a) { return a == "--help" || a == "-h"; });
 }
+
+std::string VersionText() { return "zorbelin-lab " ZORBELIN_VERSION "\n"; }
 
 ClockSetting ParseClock(std::string_view text)
 {
@@ -219,25 +628,33 @@ ClockSetting ParseClock(std::string_view text)
 
 RunSettings ParseRun(std::span<const std::string_view> args, std::string_view command)
 {
-    RunParser parser;
-    std::vector<Option> options;
-    parser.Add(options);
-    Walk(args, command, options, [&](std::string_view a) { parser.Positional(a); });
-    return parser.Finish(command);
+    auto app = NewApp(command, kRunDescription);
+    RunWords w;
+    DefineRun(*app, w, "step:0:1");
+    app->add_flag("--hash", w.Hash, "")->disable_flag_override();
+    Parse(*app, args, command);
+    return FinishRun(w, command, false);
 }
 
 MeasureSettings ParseMeasure(std::span<const std::string_view> args)
 {
-    RunParser parser;
+    auto app = NewApp("measure", kMeasureDescription);
+    MeasureWords w;
+    DefineMeasure(*app, w);
+    Parse(*app, args, "measure");
     MeasureSettings measure;
-    constexpr std::string_view runsAllowed = "the run count is a whole number from 1 to 100000";
-    std::vector<Option> options;
-    parser.Add(options);
-    options.push_back({"--runs", runsAllowed, [&](std::string_view v) {
-                           measure.Runs = static_cast<int>(NumberOption("--runs", v, 1, 100000, runsAllowed));
-                       }});
-    Walk(args, "measure", options, [&](std::string_view a) { parser.Positional(a); });
-    measure.Run = parser.Finish("measure");
+    measure.Run = FinishRun(w.Run, "measure", true);
+    measure.ClockGiven = w.Run.ClockOption->count() > 0;
+    if (app->count("--runs") > 0)
+        measure.Runs = static_cast<int>(
+            NumberOption("--runs", w.Runs, 1, 100000, "the run count is a whole number from 1 to 100000"));
+    if (app->count("--window") > 0)
+        measure.Window = NumberOption("--window", w.Window, 1, 1000000,
+                                      "the window is a whole number of ticks from 1 to 1000000");
+    measure.Rdf = w.Rdf;
+    if (measure.Rdf && !Info(measure.Run.Model).IsCrystal)
+        Fail("--rdf: " + Str(Info(measure.Run.Model).Name) +
+             " has no g(r); only crystal1 and crystal2 take --rdf");
     return measure;
 }
 
@@ -250,288 +667,168 @@ int DefaultDelay(std::uint64_t every)
 
 RenderSettings ParseRender(std::span<const std::string_view> args)
 {
-    RunParser parser;
+    auto app = NewApp("render", kRenderDescription);
+    RenderWords w;
+    DefineRender(*app, w);
+    Parse(*app, args, "render");
     RenderSettings render;
-    std::optional<int> delay;
-    std::vector<Option> options;
-    parser.Add(options);
-    options.push_back({"--out", "a PNG file, or a directory for --every",
-                       [&](std::string_view v) {
-                           if (v.empty())
-                               Fail("--out: an empty path; give a PNG file or a directory");
-                           render.Out = Str(v);
-                       }});
-    options.push_back({"--gif", "a GIF file", [&](std::string_view v) {
-                           if (v.empty())
-                               Fail("--gif: an empty path; give a GIF file");
-                           render.Gif = Str(v);
-                       }});
-    constexpr std::string_view delayAllowed =
-        "the delay is a whole number of hundredths of a second from 1 to 65535";
-    options.push_back({"--delay", delayAllowed, [&](std::string_view v) {
-                           delay = static_cast<int>(NumberOption("--delay", v, 1, 65535, delayAllowed));
-                       }});
-    Walk(args, "render", options, [&](std::string_view a) { parser.Positional(a); });
-    render.Run = parser.Finish("render");
-    if (!render.Out && !render.Gif)
-        Fail("render: missing --out FILE.png (or --out DIR/ with --every) or --gif FILE.gif");
-    render.DelayCentiseconds = delay ? *delay : DefaultDelay(render.Run.Every);
+    render.Run = FinishRun(w.Run, "render", true);
+    if (w.OutOption->count() > 0) {
+        if (w.Out.empty())
+            Fail("--out: an empty path; give a PNG file (or a folder ending in /)");
+        render.Out = w.Out;
+    }
+    if (w.FramesOption->count() > 0) {
+        if (w.Frames.empty())
+            Fail("--frames: an empty path; give a folder");
+        render.Frames = w.Frames;
+    }
+    if (w.GifOption->count() > 0) {
+        if (w.Gif.empty())
+            Fail("--gif: an empty path; give a GIF file");
+        render.Gif = w.Gif;
+    }
+    if (render.Out && render.Out->back() == '/') {
+        if (render.Frames)
+            Fail("--out " + *render.Out + ": a folder of frames, and --frames names another");
+        render.Frames = render.Out;
+        render.Out.reset();
+    }
+    if (!render.Out && !render.Frames && !render.Gif)
+        Fail("render: missing --out FILE.png, --frames DIR (or --out DIR/) or --gif FILE.gif");
+    render.DelayCentiseconds =
+        w.DelayOption->count() > 0
+            ? static_cast<int>(NumberOption("--delay", w.Delay, 1, 65535,
+                                            "the delay is a whole number of hundredths of a "
+                                            "second from 1 to 65535"))
+            : DefaultDelay(render.Run.Every);
+    render.Caption = w.Caption;
     return render;
 }
 
 BenchSettings ParseBench(std::span<const std::string_view> args)
 {
+    auto app = NewApp("bench", kBenchDescription);
+    BenchWords w;
+    DefineBench(*app, w);
+    Parse(*app, args, "bench");
     BenchSettings bench;
-    constexpr std::string_view ticksAllowed =
-        "the tick count is a whole number from 1 to 4294967295";
-    constexpr std::string_view repeatAllowed =
-        "the repetition count is a whole number from 1 to 1000";
-    std::vector<Option> options{
-        {"--ticks", ticksAllowed,
-         [&](std::string_view v) { bench.Ticks = NumberOption("--ticks", v, 1, UINT32_MAX, ticksAllowed); }},
-        {"--repeat", repeatAllowed,
-         [&](std::string_view v) {
-             bench.Repeat = static_cast<int>(NumberOption("--repeat", v, 1, 1000, repeatAllowed));
-         }},
-        {"--draw", "", [&](std::string_view) { bench.Draw = true; }, true},
-    };
-    Walk(args, "bench", options, [&](std::string_view a) {
-        const auto kind = ModelByName(a);
+    for (const std::string& name : w.Models) {
+        const auto kind = ModelByName(name);
         if (!kind)
-            Fail(Str(a) + ": unknown model; use " + kModelList);
+            Fail(name + ": unknown model; use " + kModelList);
         bench.Models.push_back(*kind);
-    });
+    }
     if (bench.Models.empty())
         for (const ModelInfo& m : kModels)
             bench.Models.push_back(m.Kind);
+    if (app->count("--ticks") > 0)
+        bench.Ticks = NumberOption("--ticks", w.Ticks, 1, UINT32_MAX,
+                                   "the tick count is a whole number from 1 to 4294967295");
+    if (app->count("--repeat") > 0)
+        bench.Repeat = static_cast<int>(NumberOption(
+            "--repeat", w.Repeat, 1, 1000, "the repetition count is a whole number from 1 to 1000"));
+    bench.Draw = w.Draw;
     return bench;
 }
 
 PlotSettings ParsePlot(std::span<const std::string_view> args)
 {
+    auto app = NewApp("plot", kPlotDescription);
+    PlotWords w;
+    DefinePlot(*app, w);
+    Parse(*app, args, "plot");
     PlotSettings plot;
-    std::vector<Option> options{
-        {"--in", "a CSV file, or - for standard input",
-         [&](std::string_view v) {
-             if (v.empty())
-                 Fail("--in: an empty path; give a CSV file or - for standard input");
-             if (v == "-" && std::find(plot.Inputs.begin(), plot.Inputs.end(), "-") != plot.Inputs.end())
-                 Fail("--in -: standard input can be read once only");
-             plot.Inputs.push_back(Str(v));
-         }},
-        {"--columns", "column names separated by commas, e.g. msd,msd_random_walk",
-         [&](std::string_view v) {
-             plot.Columns.clear();
-             std::size_t from = 0;
-             while (true) {
-                 const auto comma = v.find(',', from);
-                 const auto name = v.substr(from, comma == std::string_view::npos ? v.npos : comma - from);
-                 if (name.empty())
-                     Fail("--columns " + Str(v) +
-                          ": column names separated by commas, none of them empty");
-                 plot.Columns.push_back(Str(name));
-                 if (comma == std::string_view::npos)
-                     break;
-                 from = comma + 1;
-             }
-         }},
-        {"--out", "a PNG file",
-         [&](std::string_view v) {
-             if (v.empty())
-                 Fail("--out: an empty path; give a PNG file");
-             plot.Out = Str(v);
-         }},
-        {"--title", "any text", [&](std::string_view v) { plot.Title = Str(v); }},
-    };
-    Walk(args, "plot", options, [&](std::string_view a) {
-        Fail(Str(a) + ": plot takes no MODEL or other word; use --in, --columns, --out, --title");
-    });
+    for (const std::string& in : w.Inputs) {
+        if (in.empty())
+            Fail("--in: an empty path; give a CSV file or - for standard input");
+        if (in == "-" && std::find(plot.Inputs.begin(), plot.Inputs.end(), "-") != plot.Inputs.end())
+            Fail("--in -: standard input can be read once only");
+        plot.Inputs.push_back(in);
+    }
+    if (w.ColumnsOption->count() > 0) {
+        std::size_t from = 0;
+        const std::string_view v = w.Columns;
+        while (true) {
+            const auto comma = v.find(',', from);
+            const auto name = v.substr(from, comma == std::string_view::npos ? v.npos : comma - from);
+            if (name.empty())
+                Fail("--columns " + w.Columns + ": column names separated by commas, none of them empty");
+            plot.Columns.push_back(Str(name));
+            if (comma == std::string_view::npos)
+                break;
+            from = comma + 1;
+        }
+    }
+    if (w.OutOption->count() > 0 && w.Out.empty())
+        Fail("--out: an empty path; give a PNG file");
+    plot.Out = w.Out;
+    plot.Title = w.Title;
+    if (w.XOption->count() > 0) {
+        if (w.X.empty())
+            Fail("--x: an empty column name");
+        plot.X = w.X;
+    }
+    plot.XLabel = w.XLabel;
+    plot.YLabel = w.YLabel;
+    plot.Labels = w.Labels;
+    if (w.FromOption->count() > 0) {
+        plot.From = ParseReal(w.From);
+        if (!plot.From)
+            Fail("--from " + w.From + ": a finite number, e.g. 100 or 2.5");
+    }
+    if (w.ToOption->count() > 0) {
+        plot.To = ParseReal(w.To);
+        if (!plot.To)
+            Fail("--to " + w.To + ": a finite number, e.g. 100 or 2.5");
+    }
+    if (plot.From && plot.To && *plot.From > *plot.To)
+        Fail("--from " + w.From + " --to " + w.To + ": the range is empty");
     if (plot.Inputs.empty())
         Fail("plot: missing --in FILE.csv (or --in - for standard input)");
     if (plot.Columns.empty())
-        Fail("plot: missing --columns a,b (columns of the CSV to draw against tick)");
+        Fail("plot: missing --columns a,b (columns of the CSV to draw)");
     if (plot.Out.empty())
         Fail("plot: missing --out FILE.png");
+    const std::size_t series = plot.Columns.size() * plot.Inputs.size();
+    if (plot.Labels.size() > series)
+        Fail("--label " + plot.Labels.back() + ": " + std::to_string(plot.Labels.size()) +
+             " labels for " + std::to_string(series) + " series");
     return plot;
 }
 
-namespace {
-
-constexpr const char* kRunOptionsHelp = R"(Options of the run:
-  --temperature T   ScrollBar1, the temperature: 1 to 10 for brownian and
-                    diffusion, 1 to 15 for crystal1 and crystal2 (default 1)
-  --temperature-at TICK:T
-                    move ScrollBar1 to T just before tick TICK (1 or more), as a
-                    user does while the model runs; may be given several times
-                    (default: none)
-  --lattice L       ScrollBar2 of crystal2, the lattice setting 1 to 5; the
-                    lattice constant is (L + 2) * 20 + 60 pixels (default 2)
-  --ticks N         timer ticks to run after the layout, 0 or more (default 0)
-  --seed S          RandSeed before the layout, 0 to 4294967295 (default 0,
-                    its state when the program starts)
-  --clock C         what ReseedFromClock reads (default step:0:1):
-                      step:START:STRIDE  the k-th reading (k = 0, 1, 2, ...) is
-                                         START + k * STRIDE, wrapping in 64 bits;
-                                         START and STRIDE 0 to 18446744073709551615
-                      noise:SEED         random 64-bit readings drawn from SEED
-                                         (0 to 18446744073709551615): a clock
-                                         whose low bits are unpredictable, as
-                                         the window's are meant to be, yet
-                                         repeatable
-                      real               the machine's own high-resolution counter,
-                                         as in the window (runs then differ)
-  --every K         print frame 0, every K-th tick and the final tick; 0 prints
-                    frame 0 and the final tick only (default 0)
-
-Frame 0 is the layout the window shows when it opens: RandSeed := S, the old
-particles erased at (0, 0), a new layout generated and drawn. Each tick is the
-window's Timer1Timer step.
-)";
-
-constexpr const char* kModelsHelp = R"(Models:
-  brownian    10 green particles of 50 px in a random walk, field 833 x 505
-  diffusion   500 particles of 15 px, red left and blue right of the divider
-  crystal1    8 particles of 70 px under pair forces, field 840 x 540
-  crystal2    180 particles of 15 px under pair forces, lattice setting
-)";
-
-constexpr const char* kRunHelp = R"(Usage: zorbelin-lab run MODEL [options]
-
-Runs a model without its window and prints the particles as CSV on standard
-output: a header line, then one row per particle (1 to N, in order) of every
-printed frame. Columns:
-  tick          the tick the frame shows (0: the layout before any tick)
-  particle      the particle's number, 1 to N
-  x, y          top-left corner of the particle's bounding square, pixels
-  species       diffusion only: 1 blue (started right of the divider), 0 red
-  vx, vy        crystal1 and crystal2: velocity, pixels per time unit
-  ax, ay        crystal1 and crystal2: acceleration, pixels per time unit^2
-Velocities and accelerations are the model's 80-bit reals, printed with 21
-significant digits (printf "%.21Lg").
-
-)";
-
-constexpr const char* kMeasureHelp = R"(Usage: zorbelin-lab measure MODEL [options]
-
-Runs a model like run and prints one CSV row per printed frame with quantities
-for a lesson. The first column is tick; the others depend on the model:
-
-brownian
-  msd_x            mean over the particles of (x - x0)^2, where x0 is the
-                   particle's x in frame 0; pixels^2
-  msd_y            the same for y; pixels^2
-  msd              msd_x + msd_y, the mean squared displacement; pixels^2
-  msd_random_walk  what a free random walk at this temperature gives after the
-                   same ticks: 2 * ticks * h * (h + 1) / 3 with h = HalfStep
-                   (the temperature); pixels^2. The walls push particles back,
-                   so msd falls below it once particles reach them.
-diffusion
-  red_right        red discs whose centre column x + 7 lies right of the
-                   divider column 423 (x + 7 > 423); a count
-  blue_left        blue discs whose centre column lies on or left of it
-                   (x + 7 <= 423); a count
-  mixed_fraction   (red_right + blue_left) / 500, the share of discs across
-  entropy          mixing entropy of the two halves in units of Boltzmann's
-                   constant k: S = -sum over the halves of n (p ln p + q ln q),
-                   n the discs in the half, p its share of red, q = 1 - p
-  entropy_max      the same formula for a perfectly mixed layout with the same
-                   numbers of red and blue discs: -500 (P ln P + Q ln Q), P the
-                   share of red overall; in units of k
-crystal1, crystal2
-  kinetic          mean of (vx^2 + vy^2) / 2 over the particles, unit mass;
-                   (pixels per time unit)^2
-  gyration_radius  radius of gyration of the particle centres: the root of the
-                   mean squared distance from their centroid; pixels
-  nearest_neighbour  mean over the particles of the distance from its centre
-                   to the nearest other centre; pixels
-  at_wall          particles touching a wall: x = 1, x = FieldWidth - size,
-                   y = 1 or y = FieldHeight - size; a count
-Numbers are written in the shortest decimal form that reads back exactly.
-
-  --runs R         repeat the run R times, with seeds S, S + 1, ..., S + R - 1
-                   (and noise:N, noise:N + 1, ... for a noise clock), and print
-                   the mean of every column over the runs (default 1). The
-                   walks take their steps from the clock, so with a stepped
-                   clock the runs differ only in their layouts.
-
-)";
-
-constexpr const char* kRenderHelp = R"(Usage: zorbelin-lab render MODEL [options] (--out PATH | --gif FILE.gif)
-
-Runs a model like run and writes the window's drawing surface, pixel for pixel
-what its field shows (833 x 505 or 840 x 540, white at first, every erase and
-draw of the layout and of each tick).
-  --out FILE.png    the surface after the final tick, as PNG
-  --out DIR/        with --every K, or when PATH ends in /: one PNG per printed
-                    frame, DIR/frame-TTTTTT.png with TTTTTT the tick (six or
-                    more digits); the directory is made if missing
-  --gif FILE.gif    an animated GIF of the printed frames, looping
-  --delay CS        GIF frame delay in hundredths of a second, 1 to 65535
-                    (default: K, the window's pace of 100 ticks per second, at
-                    least 2; 100 without --every)
-At least one of --out and --gif is needed; both may be given.
-
-)";
-
-constexpr const char* kBenchHelp = R"(Usage: zorbelin-lab bench [MODEL...] [options]
-
-Times each model's tick (default: all four models) and prints a table with a
-row per model: ticks per second of the step alone, and with --draw also of the
-step drawing on the window's surface. Each figure is the median of the
-repetitions. Runs at temperature 1, lattice setting 2, seed 0, clock step:0:1.
-  --ticks N     ticks per repetition, 1 to 4294967295 (default 100)
-  --repeat R    repetitions, 1 to 1000 (default 5)
-  --draw        also time the step with its drawing (default: step only)
-)";
-
-constexpr const char* kPlotHelp = R"(Usage: zorbelin-lab plot --in FILE.csv --columns a,b --out FILE.png [--title T]
-
-Draws a CSV from measure as a line chart: tick on the x axis, the chosen
-columns on the y axis, with a legend.
-  --in FILE.csv    the CSV; - reads standard input (required). Give --in more
-                   than once to draw the columns of several CSVs in one chart;
-                   the legend then adds each file's name
-  --columns a,b    the columns to draw, by their header names (required)
-  --out FILE.png   the chart, 1000 x 600 pixels (required)
-  --title T        a title above the chart (default: none)
-)";
-
-} // namespace
-
 std::string CommandHelp(std::string_view command)
 {
-    if (command == "run")
-        return std::string(kRunHelp) + kRunOptionsHelp + "\n" + kModelsHelp;
-    if (command == "measure")
-        return std::string(kMeasureHelp) + kRunOptionsHelp + "\n" + kModelsHelp;
-    if (command == "render")
-        return std::string(kRenderHelp) + kRunOptionsHelp + "\n" + kModelsHelp;
-    if (command == "bench")
-        return std::string(kBenchHelp) + "\n" + kModelsHelp;
-    if (command == "plot")
-        return kPlotHelp;
+    HelpTree tree;
+    for (CLI::App* sub : tree.Commands)
+        if (sub->get_name() == command)
+            return SubHelp(*sub);
     return {};
 }
 
 std::string GeneralHelp()
 {
-    return std::string(R"(Usage: zorbelin-lab COMMAND [arguments]
-
-Zorbelin's four models without their windows, for data, pictures and timing.
-They run the very code of the program's windows.
-
-Commands:
-  run MODEL       particle positions (and velocities) as CSV
-  measure MODEL   quantities for a lesson, one CSV row per frame
-  render MODEL    the window's picture as PNG, PNG frames or an animated GIF
-  bench [MODEL]   ticks per second of each model
-  plot            a measurement CSV as a PNG line chart
-Exit status: 0 done, 1 the model's arithmetic or a file failed, 2 a bad
-argument. zorbelin-lab COMMAND --help describes one command.
-
-)") + kModelsHelp +
-           "\n" + kRunOptionsHelp + "\n" + kMeasureHelp + kRenderHelp + kBenchHelp +
-           "\n" + kPlotHelp;
+    HelpTree tree;
+    std::string text =
+        "Usage: zorbelin-lab COMMAND [arguments]\n\n"
+        "Zorbelin's four models without their windows, for data, pictures and\n"
+        "timing. They run the very code of the program's windows.\n\n"
+        "Commands:\n"
+        "  run MODEL       particle positions (and velocities) as CSV\n"
+        "  measure MODEL   quantities for a lesson, one CSV row per frame\n"
+        "  render MODEL    the window's picture as PNG, PNG frames or an animated GIF\n"
+        "  bench [MODEL]   ticks per second of each model\n"
+        "  plot            a measurement CSV as a PNG line chart\n"
+        "  help COMMAND    the help of one command, as COMMAND --help\n\n"
+        "Options:\n"
+        "  -h, --help      print this help (every command's) and exit\n"
+        "  --version       print the version and exit\n\n"
+        "Exit status: 0 done, 1 the model's arithmetic or a file failed (or an\n"
+        "interrupt), 2 a bad argument. zorbelin-lab COMMAND --help describes one\n"
+        "command.\n";
+    for (CLI::App* sub : tree.Commands)
+        text += "\nCommand " + sub->get_name() + ":\n\n" + SubHelp(*sub);
+    return text;
 }
 
 } // namespace zorbelin::lab

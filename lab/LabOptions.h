@@ -56,18 +56,24 @@ struct RunSettings {
     std::uint32_t Seed = 0;
     ClockSetting Clock;
     std::uint64_t Every = 0; // 0: frame 0 and the final tick only
+    bool Hash = false;       // run: one hash line of the final state instead of rows
 };
 
 struct MeasureSettings {
     RunSettings Run;
     int Runs = 1; // runs with seeds S, S + 1, ... (and noise clocks N, N + 1, ...), averaged
+    std::uint64_t Window = 100; // ticks of the crystals' sliding mobility window
+    bool Rdf = false;           // g(r) of the final frame instead of the frame rows
+    bool ClockGiven = false;    // --clock named; else the noise clock of --seed
 };
 
 struct RenderSettings {
     RunSettings Run;
-    std::optional<std::string> Out; // a PNG, or a directory when Every > 0
+    std::optional<std::string> Out;    // a PNG, or a folder of frames when it ends in /
+    std::optional<std::string> Frames; // a folder of frames
     std::optional<std::string> Gif;
     int DelayCentiseconds = 0; // between GIF frames
+    bool Caption = false;      // tick, seconds, temperature (and lattice) on every picture
 };
 
 struct BenchSettings {
@@ -82,10 +88,17 @@ struct PlotSettings {
     std::vector<std::string> Columns;
     std::string Out;
     std::string Title;
+    std::string X = "tick";          // the x column
+    std::string XLabel, YLabel;      // empty: from the columns, with units
+    std::vector<std::string> Labels; // legend names, one per series in order
+    std::optional<double> From, To;  // the x range drawn
 };
 
 // True when the arguments ask for the command's help.
 bool WantsHelp(std::span<const std::string_view> args);
+
+// The tool's version line, for --version.
+std::string VersionText();
 
 // args are the words after the command name.
 RunSettings ParseRun(std::span<const std::string_view> args, std::string_view command);
@@ -100,7 +113,8 @@ ClockSetting ParseClock(std::string_view text); // throws UsageError
 // ticks per second, at least the 2 hundredths that viewers honour.
 int DefaultDelay(std::uint64_t every);
 
-// Help texts, each describing every option and its default.
+// Help texts, each describing every option and its default; generated from
+// the same definitions the parser uses.
 std::string GeneralHelp();
 std::string CommandHelp(std::string_view command); // empty for an unknown command
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace zorbelin::lab {
 
@@ -152,6 +153,75 @@ CrystalMeasures MeasureCrystal(const FrameView& frame)
     return m;
 }
 
+double Psi6(std::span<const std::int32_t> x, std::span<const std::int32_t> y)
+{
+    const std::size_t n = x.size();
+    if (n < 2)
+        return 0;
+    double re = 0, im = 0;
+    std::size_t bonds = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == i)
+                continue;
+            const std::int64_t dx = std::int64_t{x[j]} - x[i], dy = std::int64_t{y[j]} - y[i];
+            nearest = std::min(nearest, dx * dx + dy * dy);
+        }
+        // 1.3^2 = 169 / 100, compared in whole numbers.
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == i)
+                continue;
+            const std::int64_t dx = std::int64_t{x[j]} - x[i], dy = std::int64_t{y[j]} - y[i];
+            if (100 * (dx * dx + dy * dy) >= 169 * nearest)
+                continue;
+            const double angle = 6 * std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+            re += std::cos(angle);
+            im += std::sin(angle);
+            ++bonds;
+        }
+    }
+    return bonds == 0 ? 0 : std::hypot(re, im) / static_cast<double>(bonds);
+}
+
+double MeanSquaredDisplacement(std::span<const std::int32_t> x, std::span<const std::int32_t> y,
+                               std::span<const std::int32_t> x0, std::span<const std::int32_t> y0)
+{
+    if (x.empty())
+        return 0;
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const std::int64_t dx = std::int64_t{x[i]} - x0[i], dy = std::int64_t{y[i]} - y0[i];
+        sum += dx * dx + dy * dy;
+    }
+    return static_cast<double>(sum) / static_cast<double>(x.size());
+}
+
+std::vector<double> RadialDistribution(std::span<const std::int32_t> x,
+                                       std::span<const std::int32_t> y, double area, int shells)
+{
+    std::vector<double> g(static_cast<std::size_t>(shells), 0.0);
+    const std::size_t n = x.size();
+    if (n < 2)
+        return g;
+    std::vector<std::uint64_t> count(g.size(), 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == i)
+                continue;
+            const double dx = x[j] - x[i], dy = y[j] - y[i];
+            const auto k = static_cast<std::size_t>(std::floor(std::sqrt(dx * dx + dy * dy)));
+            if (k < count.size())
+                ++count[k];
+        }
+    const double pairs = static_cast<double>(n) * static_cast<double>(n - 1);
+    for (std::size_t k = 0; k < g.size(); ++k) {
+        const double shell = std::numbers::pi * static_cast<double>(2 * k + 1);
+        g[k] = area * static_cast<double>(count[k]) / (pairs * shell);
+    }
+    return g;
+}
+
 std::string_view FrameMeasurer::Header() const
 {
     switch (settings_.Model) {
@@ -163,13 +233,27 @@ std::string_view FrameMeasurer::Header() const
     case ModelKind::Crystal2:
         break;
     }
-    return "tick,kinetic,gyration_radius,nearest_neighbour,at_wall";
+    return "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,mobility";
 }
 
 void FrameMeasurer::Start(const FrameView& frame0)
 {
     x0_.assign(frame0.X.begin(), frame0.X.end());
     y0_.assign(frame0.Y.begin(), frame0.Y.end());
+    if (Info(settings_.Model).IsCrystal) {
+        historyX_.assign(window_ + 1, {});
+        historyY_.assign(window_ + 1, {});
+        Observe(0, frame0);
+    }
+}
+
+void FrameMeasurer::Observe(std::uint64_t tick, const FrameView& frame)
+{
+    if (historyX_.empty())
+        return;
+    const std::size_t slot = tick % historyX_.size();
+    historyX_[slot].assign(frame.X.begin(), frame.X.end());
+    historyY_[slot].assign(frame.Y.begin(), frame.Y.end());
 }
 
 std::vector<double> FrameMeasurer::Values(std::uint64_t tick, const FrameView& frame) const
@@ -190,7 +274,14 @@ std::vector<double> FrameMeasurer::Values(std::uint64_t tick, const FrameView& f
         break;
     }
     const CrystalMeasures m = MeasureCrystal(frame);
-    return {m.Kinetic, m.GyrationRadius, m.NearestNeighbour, static_cast<double>(m.AtWall)};
+    double mobility = 0;
+    if (!historyX_.empty()) {
+        const std::uint64_t from = tick > window_ ? tick - window_ : 0;
+        const std::size_t slot = from % historyX_.size();
+        mobility = MeanSquaredDisplacement(frame.X, frame.Y, historyX_[slot], historyY_[slot]);
+    }
+    return {m.Kinetic, m.GyrationRadius, m.NearestNeighbour, static_cast<double>(m.AtWall),
+            Psi6(frame.X, frame.Y), mobility};
 }
 
 } // namespace zorbelin::lab

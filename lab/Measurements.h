@@ -56,20 +56,43 @@ struct CrystalMeasures {
 };
 CrystalMeasures MeasureCrystal(const FrameView& frame);
 
+// Bond-orientational order |sum exp(6 i theta)| / B over the bonds from each
+// particle to those closer than 1.3 times its nearest neighbour distance;
+// 0 with fewer than two particles.
+double Psi6(std::span<const std::int32_t> x, std::span<const std::int32_t> y);
+
+// Mean over the particles of the squared displacement between two layouts.
+double MeanSquaredDisplacement(std::span<const std::int32_t> x, std::span<const std::int32_t> y,
+                               std::span<const std::int32_t> x0, std::span<const std::int32_t> y0);
+
+// g(r) for r in [k, k + 1), k = 0 .. shells - 1: area * count / (N (N - 1)
+// pi ((k + 1)^2 - k^2)), count over ordered pairs of centres.
+std::vector<double> RadialDistribution(std::span<const std::int32_t> x,
+                                       std::span<const std::int32_t> y, double area, int shells);
+inline constexpr int kRdfShells = 300;
+
 // The measurement columns of one model, frame by frame.
 class FrameMeasurer {
 public:
-    explicit FrameMeasurer(const RunSettings& settings) : settings_(settings) {}
+    explicit FrameMeasurer(const RunSettings& settings, std::uint64_t window = 100)
+        : settings_(settings), window_(window)
+    {
+    }
     // The CSV header, tick first.
     std::string_view Header() const;
     // Frame 0, from which displacements are measured.
     void Start(const FrameView& frame0);
+    // Every tick's layout, for the crystals' sliding window.
+    void Observe(std::uint64_t tick, const FrameView& frame);
     // The columns after tick, in the header's order; counts are whole numbers.
     std::vector<double> Values(std::uint64_t tick, const FrameView& frame) const;
 
 private:
     RunSettings settings_;
+    std::uint64_t window_;
     std::vector<std::int32_t> x0_, y0_;
+    // The last window_ + 1 layouts, by tick modulo window_ + 1.
+    std::vector<std::vector<std::int32_t>> historyX_, historyY_;
 };
 
 } // namespace zorbelin::lab

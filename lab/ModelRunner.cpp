@@ -1,5 +1,14 @@
 #include "ModelRunner.h"
 
+#include "SafeFile.h"
+
+#include "core/StateHash.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace zorbelin::lab {
 
 namespace {
@@ -105,13 +114,78 @@ FrameView ModelRunner::Frame() const
     return f;
 }
 
-void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
-                      const std::function<void(std::uint64_t tick)>& onFrame)
+std::uint64_t ModelRunner::StateHash() const
 {
+    core::StateSpans s;
+    if (walk_) {
+        s.X = walk_->PosX;
+        s.Y = walk_->PosY;
+    } else {
+        s.X = crystal_->PosX;
+        s.Y = crystal_->PosY;
+        s.VelX = crystal_->VelX;
+        s.VelY = crystal_->VelY;
+        s.AccX = crystal_->AccX;
+        s.AccY = crystal_->AccY;
+        s.PairForceX = crystal_->PairForceX;
+        s.PairForceY = crystal_->PairForceY;
+    }
+    return core::HashState(s);
+}
+
+namespace {
+
+// Ticks done, rate and time left on a terminal's stderr, once a run has
+// taken two seconds; nothing when stderr is a file or a pipe.
+class Progress {
+public:
+    explicit Progress(std::uint64_t total) : total_(total), shown_(::isatty(2) == 1) {}
+    ~Progress()
+    {
+        // Clear the line, so the prompt that follows starts clean.
+        if (printed_)
+            std::fprintf(stderr, "\r%*s\r", 78, "");
+    }
+    void Tick(std::uint64_t tick)
+    {
+        if (!shown_ || (tick & 255) != 0)
+            return;
+        const auto now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - start_).count();
+        if (elapsed < 2 || now - last_ < std::chrono::milliseconds(500))
+            return;
+        last_ = now;
+        const double rate = static_cast<double>(tick) / elapsed;
+        const double left = static_cast<double>(total_ - tick) / rate;
+        std::fprintf(stderr, "\rzorbelin-lab: tick %llu / %llu, %.0f ticks/s, %.0f s left   ",
+                     static_cast<unsigned long long>(tick),
+                     static_cast<unsigned long long>(total_), rate, left);
+        std::fflush(stderr);
+        printed_ = true;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::uint64_t total_;
+    bool shown_;
+    bool printed_ = false;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_ = start_;
+};
+
+} // namespace
+
+void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
+                      const std::function<void(std::uint64_t tick)>& onFrame,
+                      const std::function<void(std::uint64_t tick)>& onTick)
+{
+    Progress progress(settings.Ticks);
     runner.Generate();
     onFrame(0);
     auto change = settings.Changes.begin();
     for (std::uint64_t tick = 1; tick <= settings.Ticks; ++tick) {
+        ThrowIfInterrupted();
+        progress.Tick(tick);
         for (; change != settings.Changes.end() && change->Tick == tick; ++change)
             runner.MoveTemperature(change->Temperature);
         try {
@@ -119,6 +193,8 @@ void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
         } catch (const core::ArithmeticError& e) {
             throw TickArithmeticError(tick, e);
         }
+        if (onTick)
+            onTick(tick);
         if (IsPrintedFrame(tick, settings.Ticks, settings.Every))
             onFrame(tick);
     }

@@ -52,6 +52,8 @@ public:
 
     const ModelInfo& Model() const { return Info(settings_.Model); }
     FrameView Frame() const;
+    // core::HashState of the current state (FNV-1a 64, see core/StateHash.h).
+    std::uint64_t StateHash() const;
     const walk::WalkState* Walk() const { return walk_ ? &*walk_ : nullptr; }
     const crystal::CrystalState* Crystal() const { return crystal_ ? &*crystal_ : nullptr; }
     core::Generator& RandomGenerator() { return generator_; }
@@ -84,8 +86,12 @@ public:
 
 // Generates the layout, runs settings.Ticks ticks (moving the temperature as
 // scheduled) and calls onFrame with the tick number of every printed frame,
-// frame 0 first. An arithmetic error of a tick is a TickArithmeticError.
+// frame 0 first; onTick, when given, after every tick before onFrame. An
+// arithmetic error of a tick is a TickArithmeticError. Between ticks it
+// stops with Interrupted once SIGINT or SIGTERM has come under an
+// InterruptGuard, and reports progress when stderr is a terminal.
 void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
-                      const std::function<void(std::uint64_t tick)>& onFrame);
+                      const std::function<void(std::uint64_t tick)>& onFrame,
+                      const std::function<void(std::uint64_t tick)>& onTick = {});
 
 } // namespace zorbelin::lab

@@ -1,5 +1,6 @@
 #include "OutputBuffer.h"
 
+#include <cerrno>
 #include <charconv>
 
 namespace zorbelin::lab {
@@ -35,12 +36,20 @@ void OutputBuffer::Double(double value)
 bool OutputBuffer::Flush()
 {
     if (!text_.empty() && !failed_) {
-        if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size())
+        errno = 0;
+        if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) {
             failed_ = true;
+            error_ = errno != 0 ? errno : EIO;
+        }
     }
     text_.clear();
-    if (!failed_ && std::fflush(file_) != 0)
-        failed_ = true;
+    if (!failed_) {
+        errno = 0;
+        if (std::fflush(file_) != 0) {
+            failed_ = true;
+            error_ = errno != 0 ? errno : EIO;
+        }
+    }
     return !failed_;
 }
 

@@ -34,12 +34,15 @@ public:
     }
     // False once a write has failed.
     bool Flush();
+    bool Failed() const { return failed_; }
+    int Error() const { return error_; } // errno of the failed write
 
 private:
     static constexpr std::size_t kFlushAt = 1 << 20;
     std::FILE* file_;
     std::string text_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 } // namespace zorbelin::lab

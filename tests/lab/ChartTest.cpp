@@ -13,12 +13,12 @@ namespace {
 
 TEST(Csv, ReadsHeaderAndNumbers)
 {
-    std::istringstream in("tick,msd,entropy\r\n0,0,-0\n\n5,2.5,1e-3\n10,inf,7\n");
+    // A spreadsheet's byte-order mark and line ends are no part of the data.
+    std::istringstream in("\xEF\xBB\xBFtick,msd,entropy\r\n0,0,-0\n\n5,2.5,1e-3\n");
     const CsvTable t = ReadCsv(in, "m.csv");
     EXPECT_EQ(t.Header, (std::vector<std::string>{"tick", "msd", "entropy"}));
-    ASSERT_EQ(t.Rows.size(), 3u);
+    ASSERT_EQ(t.Rows.size(), 2u);
     EXPECT_EQ(t.Rows[1], (std::vector<double>{5, 2.5, 0.001}));
-    EXPECT_TRUE(std::isinf(t.Rows[2][1]));
     EXPECT_EQ(t.Column("entropy"), 2);
     EXPECT_EQ(t.Column("msd_x"), -1);
 }
@@ -32,7 +32,12 @@ TEST(Csv, MalformedInputNamesFileAndLine)
     for (const Case c : {Case{"", "m.csv: empty"}, {"tick,a\n1,2\n3\n", "m.csv:3: expected 2"},
                          {"tick,a\n1,x\n", "m.csv:2: not a number: 'x'"},
                          {"tick,a\n1,\n", "m.csv:2: not a number: ''"},
-                         {"tick,a\n1,2 \n", "m.csv:2: not a number"}}) {
+                         {"tick,a\n1,2 \n", "m.csv:2: not a number"},
+                         {"tick,a\n", "m.csv: a header and no rows"},
+                         {"tick,a\n1,2\n2,nan\n", "m.csv:3: not a finite number: 'nan'"},
+                         {"tick,a\n1,-inf\n", "m.csv:2: not a finite number"},
+                         {"tick;a\n1;2,5\n", "m.csv:1: fields separated by ';'"},
+                         {"tick,a\n1,2,5\n", "m.csv:2: expected 2 fields, found 3 (decimal commas?)"}}) {
         std::istringstream in(c.text);
         try {
             ReadCsv(in, "m.csv");
@@ -78,8 +83,8 @@ TEST_F(ChartDrawing, LinesLegendAndTitle)
         {"msd", {{0, 0}, {50, 300}, {100, 600}}},
         {"msd_random_walk", {{0, 600}, {100, 0}}},
     };
-    const QImage plain = DrawChart(series, "", "msd");
-    const QImage titled = DrawChart(series, "Brownian motion", "msd");
+    const QImage plain = DrawChart(series, {"", "tick", "msd", true});
+    const QImage titled = DrawChart(series, {"Brownian motion", "tick", "msd", true});
     ASSERT_EQ(plain.size(), QSize(kChartWidth, kChartHeight));
     // The first two series colours, drawn as lines and in the legend.
     EXPECT_GT(CountColor(plain, qRgb(0, 90, 200)), 300);
@@ -103,8 +108,73 @@ TEST_F(ChartDrawing, DegenerateSeriesStillDraw)
         {"broken", {{0, 1}, {1, std::numeric_limits<double>::quiet_NaN()}, {2, 3}}},
         {"empty", {}},
     };
-    const QImage image = DrawChart(series, "t", "y");
+    const QImage image = DrawChart(series, {"t", "x", "y", false});
     EXPECT_EQ(image.size(), QSize(kChartWidth, kChartHeight));
+}
+
+TEST(Csv, SeriesAgainstAChosenColumnWithinARange)
+{
+    std::istringstream in("tick,x,y\n0,5,50\n10,6,60\n20,7,70\n30,8,80\n");
+    const CsvTable t = ReadCsv(in, "walk.csv");
+    const ChartSeries all = SeriesOf(t, "y", "y");
+    EXPECT_EQ(all.Points, (std::vector<std::pair<double, double>>{{0, 50}, {10, 60}, {20, 70}, {30, 80}}));
+    const ChartSeries path = SeriesOf(t, "y", "path", "x", 6, 7);
+    EXPECT_EQ(path.Label, "path");
+    EXPECT_EQ(path.Points, (std::vector<std::pair<double, double>>{{6, 60}, {7, 70}}));
+}
+
+TEST(Csv, UnitsAndTheoryColumns)
+{
+    struct Case {
+        const char* column;
+        const char* unit;
+        const char* theoryOf;
+    };
+    for (const Case c : {Case{"msd", "px²", ""}, {"msd_x", "px²", ""}, {"msd_random_walk", "px²", "msd"},
+                         {"entropy", "k", ""}, {"entropy_max", "k", "entropy"},
+                         {"mobility", "px²", ""}, {"nearest_neighbour", "px", ""},
+                         {"psi6", "", ""}, {"mixed_fraction", "", ""}, {"x", "px", ""},
+                         {"tick", "", ""}}) {
+        EXPECT_EQ(ColumnUnit(c.column), c.unit) << c.column;
+        EXPECT_EQ(TheoryOf(c.column), c.theoryOf) << c.column;
+    }
+}
+
+TEST_F(ChartDrawing, TheoryLineIsDashedInItsMeasuredColour)
+{
+    // One measured line along the top and its theory line along the bottom:
+    // both in the first colour, the theory line with gaps.
+    std::vector<ChartSeries> series{{"msd", {{0, 100}, {100, 100}}}, {"theory", {{0, 0}, {100, 0}}}};
+    series[1].Color = 0;
+    series[1].Dashed = true;
+    const QImage image = DrawChart(series, {"", "tick", "px²", true});
+    const QRgb blue = qRgb(0, 90, 200);
+    EXPECT_EQ(CountColor(image, qRgb(220, 60, 20)), 0) << "no second colour";
+    // Along a row through each line: the solid one runs unbroken, the dashed one does not.
+    auto runs = [&](int y) {
+        int n = 0;
+        bool on = false;
+        for (int x = 200; x < 900; ++x) {
+            const bool hit = image.pixel(x, y) == blue;
+            n += hit && !on;
+            on = hit;
+        }
+        return n;
+    };
+    int solidRow = -1, dashedRow = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 200; x < 900; ++x)
+            count += image.pixel(x, y) == blue;
+        if (count > 300 && solidRow < 0)
+            solidRow = y;
+        if (count > 150)
+            dashedRow = y;
+    }
+    ASSERT_GE(solidRow, 0);
+    ASSERT_GT(dashedRow, solidRow + 100);
+    EXPECT_EQ(runs(solidRow), 1);
+    EXPECT_GT(runs(dashedRow), 10);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "GifDecode.h"
+#include "ScratchDir.h"
 #include "lab/ImageOutput.h"
 
 #include <QImage>
@@ -15,12 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path TempDir()
-{
-    fs::path dir = fs::temp_directory_path() / ("zorbelin-lab-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
+using labtest::TempDir;
 
 // A surface with every colour of the program on it.
 void Paint(core::PixelSurface& s, int shift)

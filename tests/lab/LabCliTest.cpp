@@ -1,8 +1,10 @@
 // The zorbelin-lab binary as a user runs it.
 #include "GifDecode.h"
+#include "ScratchDir.h"
 
 #include "core/PixelSurface.h"
 #include "core/Random.h"
+#include "core/StateHash.h"
 #include "crystal/CrystalModel.h"
 #include "crystal/DynamicsStepper.h"
 #include "walk/WalkModel.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,15 +36,7 @@ struct Result {
     std::string out, err;
 };
 
-fs::path TempDir()
-{
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("zorbelin-lab-cli-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+using labtest::TempDir;
 
 std::string ReadFile(const fs::path& p)
 {
@@ -50,11 +46,14 @@ std::string ReadFile(const fs::path& p)
     return s.str();
 }
 
-// Runs the tool with its output in files, standard input from `input`.
-Result Lab(const std::vector<std::string>& args, const std::string& input = "")
+// Starts the tool with its output in files, standard input from `input`;
+// standard output goes to `stdoutPath` when given.
+pid_t StartLab(const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& stdoutPath = "")
 {
     const fs::path dir = TempDir();
-    const fs::path in = dir / "stdin", out = dir / "stdout", err = dir / "stderr";
+    const fs::path in = dir / "stdin", err = dir / "stderr";
+    const fs::path out = stdoutPath.empty() ? dir / "stdout" : fs::path(stdoutPath);
     std::ofstream(in, std::ios::binary) << input;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -71,13 +70,40 @@ Result Lab(const std::vector<std::string>& args, const std::string& input = "")
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+Result Finish(pid_t pid, bool readStdout = true)
+{
     int status = 0;
     waitpid(pid, &status, 0);
     Result r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
+    if (readStdout)
+        r.out = ReadFile(TempDir() / "stdout");
+    r.err = ReadFile(TempDir() / "stderr");
     return r;
+}
+
+Result Lab(const std::vector<std::string>& args, const std::string& input = "")
+{
+    return Finish(StartLab(args, input));
+}
+
+// The tool with its standard output on `path` (/dev/full, say).
+Result LabTo(const std::string& path, const std::vector<std::string>& args)
+{
+    return Finish(StartLab(args, "", path), false);
+}
+
+// Names in a folder other than `except`.
+std::vector<std::string> Entries(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -292,6 +318,12 @@ TEST(LabErrors, BadArgumentsGiveOneLineAndExitTwo)
         {{"bench", "--ticks", "0"}, "--ticks 0"},
         {{"plot", "--columns", "msd", "--out", "x.png"}, "--in"},
         {{"plot", "--in", "-", "--columns", "nope", "--out", "x.png"}, "--columns nope"},
+        {{"run", "brownian", "--temperature", "3", "--temperature", "5"}, "--temperature"},
+        {{"render", "brownian", "--out", "a.png", "--out", "b.png"}, "--out"},
+        {{"measure", "brownian", "--ticks", "300", "--temperature-at", "301:2"}, "--temperature-at 301:2"},
+        {{"bench", "--draw=1"}, "--draw"},
+        {{"help", "fly"}, "fly"},
+        {{"plot", "--in", "-", "--columns", "msd", "--out", "x.png", "--from", "x"}, "--from x"},
     };
     for (const Case& c : cases) {
         const Result r = Lab(c.args, "tick,msd\n0,0\n");
@@ -346,11 +378,14 @@ TEST(LabHelp, EveryCommandDescribesItsOptions)
           "--seed", "--clock", "--every", "default"}},
         {{"run", "--help"},
          {"--temperature", "--temperature-at", "--lattice", "--ticks", "--seed", "--clock",
-          "--every", "default 1", "default 2", "default 0", "step:0:1"}},
+          "--every", "default 1", "default 2", "default 0", "step:0:1", "--hash", "FNV-1a 64"}},
+        {{"help", "run"}, {"--temperature-at", "--hash"}},
+        {{"measure", "--help"}, {"noise:S", "h (h + 1) / 3", "psi6", "mobility", "--rdf"}},
         {{"measure", "brownian", "--help"}, {"msd_random_walk", "entropy_max", "at_wall", "--runs"}},
-        {{"render", "--help"}, {"--out", "--gif", "--delay", "frame-"}},
+        {{"render", "--help"}, {"--out", "--gif", "--delay", "frame-", "--frames", "--caption"}},
         {{"bench", "--help"}, {"--ticks", "--draw", "--repeat", "default 100", "default 5"}},
-        {{"plot", "--help"}, {"--in", "--columns", "--out", "--title"}},
+        {{"plot", "--help"}, {"--in", "--columns", "--out", "--title", "--x", "--label", "--from", "--to"}},
+        {{"--version"}, {"zorbelin-lab 1."}},
     };
     for (const Case& c : cases) {
         const Result r = Lab(c.args);
@@ -414,9 +449,50 @@ TEST(LabMeasure, NoiseClockWalksObeyTheEinsteinRelation)
     const double msd = Column(r.out, 2, 3), free = Column(r.out, 2, 4);
     EXPECT_EQ(free, 800);
     EXPECT_NEAR(msd / free, 1.0, 0.25) << r.out;
-    // A stepped clock steps in a regular pattern: the particles hardly spread.
-    const Result stepped = Lab({"measure", "brownian", "--temperature", "4", "--ticks", "60"});
+    // A stepped clock steps in a regular pattern: the particles hardly spread,
+    // and measure says so.
+    const Result stepped =
+        Lab({"measure", "brownian", "--temperature", "4", "--ticks", "60", "--clock", "step:0:1"});
     EXPECT_LT(Column(stepped.out, 2, 3), 0.25 * free) << stepped.out;
+    EXPECT_NE(stepped.err.find("warning: with a step: clock the walks barely move"), std::string::npos)
+        << stepped.err;
+    EXPECT_EQ(std::count(stepped.err.begin(), stepped.err.end(), '\n'), 1);
+}
+
+TEST(LabMeasure, DefaultClockGivesTheFormulasMsd)
+{
+    // The case a teacher met: temperature 8, 300 ticks, formula 14,400 px^2.
+    // 20 runs of 10 particles; the walls (the field is 833 x 505) hold the
+    // walks back a little by then.
+    const Result r =
+        Lab({"measure", "brownian", "--temperature", "8", "--ticks", "300", "--runs", "20"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const double msd = Column(r.out, 2, 3), free = Column(r.out, 2, 4);
+    EXPECT_EQ(free, 14400);
+    EXPECT_GT(msd / free, 0.6) << r.out;
+    EXPECT_LT(msd / free, 1.25) << r.out;
+}
+
+TEST(LabMeasure, CrystalPhasesAndRdf)
+{
+    const Result r = Lab({"measure", "crystal1", "--ticks", "20", "--every", "10", "--window", "5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,mobility");
+    EXPECT_EQ(Column(r.out, 1, 6), 0) << "nothing has moved in frame 0";
+    const Result rdf = Lab({"measure", "crystal2", "--rdf"});
+    ASSERT_EQ(rdf.exitCode, 0) << rdf.err;
+    const auto rows = Lines(rdf.out);
+    ASSERT_EQ(rows.size(), 301u);
+    EXPECT_EQ(rows[0], "r,g");
+    EXPECT_EQ(rows[1].substr(0, 4), "0.5,");
+    // No two centres of a fresh layout share a pixel.
+    EXPECT_EQ(rows[1], "0.5,0");
+    const Result walk = Lab({"measure", "brownian", "--rdf"});
+    EXPECT_EQ(walk.exitCode, 2);
+    EXPECT_NE(walk.err.find("--rdf"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- render
@@ -454,8 +530,9 @@ TEST(LabRender, FramesAndGifOfThePrintedFrames)
     const fs::path dir = TempDir() / "frames";
     fs::remove_all(dir);
     const fs::path gif = TempDir() / "walk.gif";
-    const Result r = Lab({"render", "diffusion", "--ticks", "7", "--every", "3", "--out",
-                          dir.string(), "--gif", gif.string(), "--temperature", "9"});
+    const Result r = Lab({"render", "diffusion", "--ticks", "7", "--every", "3", "--frames",
+                          dir.string(), "--gif", gif.string(), "--temperature", "9", "--clock",
+                          "step:0:1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     std::vector<std::string> names;
@@ -527,6 +604,236 @@ TEST(LabPlot, FromAFileAndFromStandardInput)
     const QImage ia(QString::fromStdString(a.string())), ib(QString::fromStdString(b.string()));
     EXPECT_EQ(ia.size(), QSize(1000, 600));
     EXPECT_EQ(ia, ib);
+}
+
+// ---------------------------------------------------------------- safe outputs
+
+bool OneLine(const std::string& err) { return std::count(err.begin(), err.end(), '\n') == 1 && err.back() == '\n'; }
+
+TEST(LabOutputs, FullStandardOutputIsAnError)
+{
+    for (const auto& args : {std::vector<std::string>{"run", "brownian", "--ticks", "1000", "--every", "1"},
+                             {"measure", "diffusion", "--ticks", "10"},
+                             {"run", "brownian", "--hash"},
+                             {"--help"},
+                             {"run", "--help"},
+                             {"bench", "brownian", "--ticks", "1", "--repeat", "1"}}) {
+        const Result r = LabTo("/dev/full", args);
+        EXPECT_EQ(r.exitCode, 1) << args[0] << " " << r.err;
+        EXPECT_TRUE(OneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find("cannot write standard output: No space left on device"), std::string::npos)
+            << r.err;
+    }
+}
+
+TEST(LabOutputs, FilesOnAFullDeviceAreErrors)
+{
+    const Result png = Lab({"render", "brownian", "--out", "/dev/full"});
+    EXPECT_EQ(png.exitCode, 1);
+    EXPECT_EQ(png.err, "zorbelin-lab: cannot write /dev/full: No space left on device\n");
+    const Result gif = Lab({"render", "brownian", "--ticks", "2", "--every", "1", "--gif", "/dev/full"});
+    EXPECT_EQ(gif.exitCode, 1);
+    EXPECT_EQ(gif.err, "zorbelin-lab: cannot write /dev/full: No space left on device\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/full")) << "the device is written to, never replaced";
+}
+
+TEST(LabOutputs, OutNamesAFileWhateverEvery)
+{
+    const fs::path dir = TempDir() / "every";
+    fs::create_directories(dir);
+    const Result r = Lab({"render", "brownian", "--ticks", "20", "--every", "10", "--out",
+                          (dir / "final.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / "final.png"));
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"final.png"}) << "no temporary left";
+    // A trailing slash asks for frames.
+    const Result frames = Lab({"render", "brownian", "--ticks", "20", "--every", "10", "--out",
+                               (dir / "f").string() + "/"});
+    ASSERT_EQ(frames.exitCode, 0) << frames.err;
+    EXPECT_EQ(Entries(dir / "f"),
+              (std::vector<std::string>{"frame-000000.png", "frame-000010.png", "frame-000020.png"}));
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"f", "final.png"}));
+}
+
+// A tmpfs of a few kilobytes, where the machine lets us mount one.
+class TinyFileSystem {
+public:
+    explicit TinyFileSystem(const fs::path& dir) : dir_(dir)
+    {
+        fs::create_directories(dir_);
+        const std::string command = "mount -t tmpfs -o size=12k zorbelin-lab-test '" + dir_.string() +
+                                    "' 2>/dev/null";
+        mounted_ = std::system(command.c_str()) == 0;
+    }
+    ~TinyFileSystem()
+    {
+        if (mounted_) {
+            EXPECT_EQ(std::system(("umount '" + dir_.string() + "'").c_str()), 0) << "left mounted";
+        }
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    fs::path dir_;
+    bool mounted_ = false;
+};
+
+TEST(LabOutputs, FullFileSystemLeavesTheOldFile)
+{
+    const fs::path dir = TempDir() / "tiny";
+    TinyFileSystem tiny(dir);
+    if (!tiny.Mounted())
+        GTEST_SKIP() << "no tmpfs may be mounted here; SafeFile's tests inject the failure instead";
+    const std::string old = "the PNG of yesterday's lesson";
+    for (const char* name : {"t.png", "c.gif"})
+        std::ofstream(dir / name, std::ios::binary) << old;
+    const Result png = Lab({"render", "crystal2", "--ticks", "1", "--out", (dir / "t.png").string()});
+    EXPECT_EQ(png.exitCode, 1);
+    EXPECT_EQ(png.err, "zorbelin-lab: cannot write " + (dir / "t.png").string() +
+                           ": No space left on device\n");
+    const Result gif = Lab({"render", "crystal2", "--ticks", "5", "--every", "1", "--gif",
+                            (dir / "c.gif").string()});
+    EXPECT_EQ(gif.exitCode, 1);
+    EXPECT_TRUE(OneLine(gif.err)) << gif.err;
+    EXPECT_NE(gif.err.find("No space left on device"), std::string::npos) << gif.err;
+    EXPECT_EQ(ReadFile(dir / "t.png"), old);
+    EXPECT_EQ(ReadFile(dir / "c.gif"), old);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"c.gif", "t.png"})) << "no temporary left";
+}
+
+TEST(LabOutputs, SignalMidGifLeavesTheOldFile)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const fs::path dir = TempDir() / ("signal-" + std::to_string(signal));
+        fs::create_directories(dir);
+        const std::string old = "a good GIF from before";
+        std::ofstream(dir / "g.gif", std::ios::binary) << old;
+        const pid_t pid = StartLab({"render", "crystal2", "--ticks", "100000", "--every", "1", "--gif",
+                                    (dir / "g.gif").string()});
+        // Wait for the temporary to grow: the GIF is being written.
+        bool writing = false;
+        for (int i = 0; i < 400 && !writing; ++i) {
+            usleep(25000);
+            for (const auto& e : fs::directory_iterator(dir))
+                writing |= e.path().filename() != "g.gif" && fs::file_size(e.path()) > 1000;
+        }
+        ASSERT_TRUE(writing) << "no temporary appeared";
+        ::kill(pid, signal);
+        const Result r = Finish(pid);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_TRUE(OneLine(r.err)) << r.err;
+        EXPECT_EQ(ReadFile(dir / "g.gif"), old);
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{"g.gif"}) << "no temporary left";
+    }
+}
+
+TEST(LabOutputs, PlotRefusesWhatItCannotDraw)
+{
+    struct Case {
+        const char* csv;
+        const char* says;
+    };
+    for (const Case c : {Case{"tick,msd\n", "no rows"},
+                         {"tick,msd\n0,0\n1,nan\n", "not a finite number"},
+                         {"tick,msd\n0,0\n1,inf\n", "not a finite number"},
+                         {"tick;msd\n0;0,5\n", "';'"}}) {
+        const fs::path png = TempDir() / "refused.png";
+        const Result r = Lab({"plot", "--in", "-", "--columns", "msd", "--out", png.string()}, c.csv);
+        EXPECT_EQ(r.exitCode, 1) << c.csv;
+        EXPECT_TRUE(OneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(png));
+    }
+    // A byte-order mark is no part of the first column's name.
+    const Result bom = Lab({"plot", "--in", "-", "--columns", "msd", "--out",
+                            (TempDir() / "bom.png").string()},
+                           "\xEF\xBB\xBFtick,msd\n0,0\n1,2\n");
+    EXPECT_EQ(bom.exitCode, 0) << bom.err;
+}
+
+// ---------------------------------------------------------------- hash
+
+TEST(LabRun, HashOfTheFinalState)
+{
+    const Result r = Lab({"run", "crystal1", "--ticks", "12", "--temperature", "7", "--clock",
+                          "step:1000:12345", "--hash"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Reference ref("crystal1", 1000, 12345, 7);
+    for (int t = 0; t < 12; ++t)
+        ref.Tick();
+    const auto& s = *ref.crystalState;
+    const std::uint64_t h = core::HashState({s.PosX, s.PosY, s.VelX, s.VelY, s.AccX, s.AccY,
+                                             s.PairForceX, s.PairForceY});
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "fnv1a64 %016llx\n", static_cast<unsigned long long>(h));
+    EXPECT_EQ(r.out, expected);
+    // Another tick, another hash; the walks hash their positions.
+    EXPECT_NE(Lab({"run", "crystal1", "--ticks", "13", "--temperature", "7", "--clock",
+                   "step:1000:12345", "--hash"}).out, r.out);
+    const Result walk = Lab({"run", "brownian", "--ticks", "3", "--hash"});
+    Reference b("brownian", 0, 1);
+    for (int t = 0; t < 3; ++t)
+        b.Tick();
+    std::snprintf(expected, sizeof expected, "fnv1a64 %016llx\n",
+                  static_cast<unsigned long long>(
+                      core::HashState({b.walkState->PosX, b.walkState->PosY, {}, {}, {}, {}, {}, {}})));
+    EXPECT_EQ(walk.out, expected);
+}
+
+TEST(LabRender, CaptionAndBorderAroundTheWindowsSurface)
+{
+    const fs::path png = TempDir() / "captioned.png";
+    const fs::path gif = TempDir() / "captioned.gif";
+    const Result r = Lab({"render", "crystal2", "--ticks", "2", "--every", "1", "--temperature", "4",
+                          "--clock", "step:0:1", "--caption", "--out", png.string(), "--gif",
+                          gif.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Reference ref("crystal2", 0, 1, 4);
+    ref.Tick();
+    ref.Tick();
+    const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+    // 840 x 540 and a 1-px border, a 24-px caption strip below.
+    ASSERT_EQ(image.size(), QSize(842, 566));
+    for (const QPoint p : {QPoint(0, 0), QPoint(841, 0), QPoint(0, 541), QPoint(841, 541), QPoint(400, 0)})
+        EXPECT_EQ(image.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+    EXPECT_TRUE(SamePixels(image.copy(1, 1, 840, 540), *ref.surface));
+    int ink = 0;
+    for (int y = 542; y < 566; ++y)
+        for (int x = 0; x < 842; ++x)
+            ink += image.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_GT(ink, 100) << "a caption is written";
+    // The GIF carries the same pictures, in the program's palette.
+    const auto decoded = labtest::DecodeGif(gif.string());
+    ASSERT_EQ(decoded.Frames.size(), 3u);
+    EXPECT_EQ(decoded.Width, 842);
+    EXPECT_EQ(decoded.Height, 566);
+}
+
+TEST(LabPlot, XColumnLabelsAndRange)
+{
+    const std::string csv = "tick,x,y\n0,10,20\n1,12,19\n2,15,25\n";
+    const fs::path png = TempDir() / "path.png";
+    const Result r = Lab({"plot", "--in", "-", "--x", "x", "--columns", "y", "--label", "particle 1",
+                          "--from", "11", "--out", png.string()},
+                         csv);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), QSize(1000, 600));
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* says;
+    };
+    for (const Case& c : {Case{{"--x", "z", "--columns", "y"}, 2, "--x z: not a column"},
+                          {{"--columns", "y", "--label", "a", "--label", "b"}, 2, "2 labels for 1 series"},
+                          {{"--columns", "y", "--from", "3"}, 1, "no rows with tick in the range"},
+                          {{"--columns", "y", "--from", "2", "--to", "1"}, 2, "the range is empty"}}) {
+        std::vector<std::string> args{"plot", "--in", "-", "--out", (TempDir() / "no.png").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result bad = Lab(args, csv);
+        EXPECT_EQ(bad.exitCode, c.exitCode) << c.says << bad.err;
+        EXPECT_NE(bad.err.find(c.says), std::string::npos) << bad.err;
+        EXPECT_FALSE(fs::exists(TempDir() / "no.png"));
+    }
 }
 
 } // namespace

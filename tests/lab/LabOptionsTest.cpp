@@ -56,7 +56,7 @@ TEST(LabOptions, ClockForms)
 TEST(LabOptions, TemperatureChangesAreSortedByTick)
 {
     const auto args = Words({"brownian", "--temperature-at", "50:3", "--temperature-at=7:10",
-                             "--temperature-at", "50:4"});
+                             "--temperature-at", "50:4", "--ticks", "50"});
     const RunSettings s = ParseRun(args, "measure");
     const std::vector<TemperatureChange> expected{{7, 10}, {50, 3}, {50, 4}};
     EXPECT_EQ(s.Changes, expected);
@@ -118,13 +118,55 @@ TEST(LabOptions, Render)
 {
     const auto frames = Words({"crystal1", "--every", "5", "--out", "dir/", "--gif", "a.gif"});
     const RenderSettings r = ParseRender(frames);
-    EXPECT_EQ(r.Out, "dir/");
+    EXPECT_EQ(r.Out, std::nullopt);
+    EXPECT_EQ(r.Frames, "dir/") << "a path ending in / is a folder of frames";
     EXPECT_EQ(r.Gif, "a.gif");
     EXPECT_EQ(r.DelayCentiseconds, 5) << "the window's pace: 100 ticks per second";
     EXPECT_EQ(ParseRender(Words({"crystal1", "--gif", "a.gif", "--every", "1"})).DelayCentiseconds, 2);
     EXPECT_EQ(ParseRender(Words({"crystal1", "--gif", "a.gif", "--delay", "9"})).DelayCentiseconds, 9);
     EXPECT_THROW(ParseRender(Words({"crystal1"})), UsageError) << "nothing to write";
     EXPECT_THROW(ParseRender(Words({"crystal1", "--gif", "a.gif", "--delay", "0"})), UsageError);
+    // --every picks the frames; only the path's form or --frames makes a folder.
+    const RenderSettings file = ParseRender(Words({"crystal1", "--every", "10", "--out", "final.png"}));
+    EXPECT_EQ(file.Out, "final.png");
+    EXPECT_EQ(file.Frames, std::nullopt);
+    EXPECT_EQ(ParseRender(Words({"crystal1", "--frames", "f"})).Frames, "f");
+    // measure and render take the noise clock of the seed unless told.
+    EXPECT_EQ(ParseRender(Words({"crystal1", "--seed", "9", "--out", "a.png"})).Run.Clock,
+              ClockSetting::Noise(9));
+    EXPECT_EQ(ParseMeasure(Words({"brownian", "--seed", "4"})).Run.Clock, ClockSetting::Noise(4));
+    EXPECT_EQ(ParseMeasure(Words({"brownian", "--clock", "step:0:1"})).Run.Clock,
+              ClockSetting::Step(0, 1));
+}
+
+TEST(LabOptions, SingleValuedOptionsOnceAndChangesWithinTheRun)
+{
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"brownian", "--temperature", "3", "--temperature", "5"}, "--temperature: given more than once"},
+        {{"brownian", "--ticks=3", "--ticks", "3"}, "--ticks: given more than once"},
+        {{"brownian", "--clock", "real", "--clock", "real"}, "--clock: given more than once"},
+        {{"brownian", "--ticks", "300", "--temperature-at", "301:3"}, "--temperature-at 301:3: tick 301 is after"},
+        {{"brownian", "--temperature-at", "1:3"}, "--temperature-at 1:3: tick 1 is after the last tick 0"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseRun(c.args, "run");
+            ADD_FAILURE() << "accepted: " << c.named;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ParseRun(Words({"brownian", "--ticks", "300", "--temperature-at", "300:3"}), "run")
+                  .Changes.size(),
+              1u)
+        << "the last tick itself is allowed";
+    EXPECT_THROW(ParseBench(Words({"--repeat", "2", "--repeat", "3"})), UsageError);
+    EXPECT_THROW(ParsePlot(Words({"--in", "a", "--columns", "a", "--out", "x.png", "--out", "y.png"})),
+                 UsageError);
 }
 
 TEST(LabOptions, BenchAndPlot)
@@ -163,11 +205,13 @@ TEST(LabOptions, HelpDescribesEveryOption)
         EXPECT_NE(general.find(option), std::string::npos) << option;
     }
     for (const char* option : {"--out", "--gif", "--delay", "--draw", "--repeat", "--in",
-                               "--columns", "--title", "--runs"})
+                               "--columns", "--title", "--runs", "--hash", "--frames",
+                               "--caption", "--x", "--xlabel", "--ylabel", "--label", "--from",
+                               "--to", "--window", "--rdf", "h (h + 1) / 3", "FNV-1a 64"})
         EXPECT_NE(general.find(option), std::string::npos) << option;
     for (const char* column : {"msd_x", "msd_random_walk", "red_right", "blue_left",
                                "mixed_fraction", "entropy_max", "kinetic", "gyration_radius",
-                               "nearest_neighbour", "at_wall"})
+                               "nearest_neighbour", "at_wall", "psi6", "mobility", "g(r)"})
         EXPECT_NE(CommandHelp("measure").find(column), std::string::npos) << column;
     EXPECT_TRUE(CommandHelp("fly").empty());
 }

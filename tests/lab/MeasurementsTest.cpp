@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -159,7 +162,7 @@ TEST(FrameMeasurer, ColumnsMatchTheHeader)
                          {ModelKind::Diffusion,
                           "tick,red_right,blue_left,mixed_fraction,entropy,entropy_max"},
                          {ModelKind::Crystal2,
-                          "tick,kinetic,gyration_radius,nearest_neighbour,at_wall"}}) {
+                          "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,mobility"}}) {
         RunSettings run;
         run.Model = c.model;
         run.Temperature = 3;
@@ -180,6 +183,82 @@ TEST(FrameMeasurer, ColumnsMatchTheHeader)
             EXPECT_DOUBLE_EQ(values[3], 80.0); // 2 * 10 * 3 * 4 / 3
         }
     }
+}
+
+// ---------------------------------------------------------------- phases
+
+struct Layout {
+    std::vector<std::int32_t> x, y;
+};
+
+// A hexagonal patch of side `rows`, spacing 20 px: rows offset by half a
+// spacing, row height 20 * sqrt(3) / 2 rounded. Whole pixels bend the angles
+// by a fraction of a degree only.
+Layout HexagonalPatch(int rows, int columns)
+{
+    Layout l;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            l.x.push_back(1000 + c * 200 + (r % 2) * 100);
+            l.y.push_back(1000 + static_cast<std::int32_t>(std::lround(r * 100 * std::sqrt(3.0))));
+        }
+    return l;
+}
+
+TEST(Phases, Psi6OnHandBuiltLayouts)
+{
+    // Spacing 200 px keeps the rounding error of sqrt(3) below 0.3 %.
+    const Layout hex = HexagonalPatch(6, 7);
+    EXPECT_NEAR(Psi6(hex.x, hex.y), 1.0, 1e-3);
+    Layout square;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) {
+            square.x.push_back(c * 30);
+            square.y.push_back(r * 30);
+        }
+    // Horizontal bonds give exp(0) = 1, vertical ones exp(i 3 pi) = -1, as many of each.
+    EXPECT_NEAR(Psi6(square.x, square.y), 0.0, 1e-12);
+    // A pair: one bond each way along x, both at a multiple of 60 degrees.
+    EXPECT_NEAR(Psi6(std::vector<std::int32_t>{0, 25}, std::vector<std::int32_t>{0, 0}), 1.0, 1e-12);
+    // Three in a right angle at (0,0): bonds along x and y from the corner and
+    // back, the diagonal (at 45 degrees, 1.414 > 1.3 times the nearest) left out.
+    // Sum: 1 + (-1) from the corner, 1 and -1 back: 0.
+    EXPECT_NEAR(Psi6(std::vector<std::int32_t>{0, 10, 0}, std::vector<std::int32_t>{0, 0, 10}), 0.0,
+                1e-12);
+    EXPECT_EQ(Psi6(std::vector<std::int32_t>{5}, std::vector<std::int32_t>{5}), 0.0);
+}
+
+TEST(Phases, MobilityOverASlidingWindow)
+{
+    RunSettings run;
+    run.Model = ModelKind::Crystal1;
+    FrameMeasurer measurer(run, 2);
+    Fixture f;
+    f.x = {0, 100};
+    f.y = {0, 0};
+    f.species = {0, 0};
+    f.vx = f.vy = f.ax = f.ay = {0, 0};
+    measurer.Start(f.View());
+    // Particle 1 moves 3 px right a tick, particle 2 stays.
+    for (std::uint64_t tick = 1; tick <= 5; ++tick) {
+        f.x[0] = static_cast<std::int32_t>(3 * tick);
+        measurer.Observe(tick, f.View());
+        const auto values = measurer.Values(tick, f.View());
+        // Over min(tick, 2) ticks particle 1 has gone 3 or 6 px: mean of 9 or 36 and 0.
+        const double expected = tick == 1 ? 4.5 : 18.0;
+        EXPECT_DOUBLE_EQ(values.back(), expected) << tick;
+    }
+}
+
+TEST(Phases, RadialDistributionOfAPair)
+{
+    // Centres sqrt(109) = 10.44 px apart, area 1000: shell 10 holds both ordered pairs.
+    // g = 1000 * 2 / (2 * 1 * pi * (11^2 - 10^2)) = 1000 / (21 pi).
+    const auto g = RadialDistribution(std::vector<std::int32_t>{0, 10}, std::vector<std::int32_t>{0, 3},
+                                      1000, 20);
+    ASSERT_EQ(g.size(), 20u);
+    for (std::size_t k = 0; k < g.size(); ++k)
+        EXPECT_DOUBLE_EQ(g[k], k == 10 ? 1000 / (21 * std::numbers::pi) : 0.0) << k;
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+// Files that appear complete or not at all: written to a temporary in the
+// target's directory, flushed, synced and renamed over the target. A failure
+// or an interrupt (SIGINT, SIGTERM) removes the temporary and leaves the old
+// target as it was.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorbelin::lab {
+
+// A file that could not be written or read; the message names it.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// SIGINT or SIGTERM arrived while InterruptGuard was watching.
+class Interrupted : public std::runtime_error {
+public:
+    explicit Interrupted(int signal);
+    int Signal;
+};
+
+// Catches SIGINT and SIGTERM for its lifetime; ThrowIfInterrupted turns a
+// caught signal into Interrupted where unwinding can clean up.
+class InterruptGuard {
+public:
+    InterruptGuard();
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+};
+void ThrowIfInterrupted();
+
+// "cannot write PATH: REASON", REASON from errno.
+[[noreturn]] void ThrowWriteError(const std::string& path, int error);
+
+class AtomicFile {
+public:
+    // Creates the temporary; throws FileError naming `shownAs` (by default
+    // `path`).
+    explicit AtomicFile(std::string path, std::string shownAs = {});
+    ~AtomicFile(); // removes the temporary unless committed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void Write(const void* data, std::size_t size);
+    void Write(std::string_view text) { Write(text.data(), text.size()); }
+    // fsync, close, rename over the target.
+    void Commit();
+
+    const std::string& Path() const { return path_; }
+    const std::string& TemporaryPath() const { return temp_; }
+
+private:
+    std::string path_;
+    std::string shown_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
+// The whole of `bytes` as the file at `path`.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// A folder of frames built beside the target and moved in file by file once
+// complete, so an interrupted run leaves the old frames untouched.
+class AtomicFolder {
+public:
+    explicit AtomicFolder(std::string path);
+    ~AtomicFolder();
+    AtomicFolder(const AtomicFolder&) = delete;
+    AtomicFolder& operator=(const AtomicFolder&) = delete;
+
+    void Add(const std::string& name, std::string_view bytes);
+    void Commit();
+
+private:
+    std::string path_;
+    std::string temp_;
+    std::vector<std::string> names_;
+    bool committed_ = false;
+};
+
+// For tests: the n-th write from now on (counting from 1) fails with `error`.
+void InjectWriteFailure(int n, int error);
+
+} // namespace zorbelin::lab

@@ -1,0 +1,150 @@
+#include "ScratchDir.h"
+#include "lab/SafeFile.h"
+
+#include "core/StateHash.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace zorbelin;
+using namespace zorbelin::lab;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { InjectWriteFailure(0, 0); }
+    std::string Read(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> Entries(const fs::path& d)
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(d))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    zorbelin::labtest::ScratchDir scratch_; // one per test: each starts empty
+    fs::path dir_ = scratch_.Path();
+};
+
+TEST_F(SafeFileTest, ReplacesOnlyWhenComplete)
+{
+    const std::string path = (dir_ / "a.png").string();
+    std::ofstream(path) << "old";
+    {
+        AtomicFile file(path);
+        file.Write("new bytes");
+        EXPECT_EQ(Read(path), "old") << "the target is untouched until the commit";
+        file.Commit();
+    }
+    EXPECT_EQ(Read(path), "new bytes");
+    {
+        AtomicFile file(path);
+        file.Write("abandoned");
+    } // no commit: a failure elsewhere
+    EXPECT_EQ(Read(path), "new bytes");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"a.png"});
+}
+
+TEST_F(SafeFileTest, InjectedWriteFailureNamesThePathAndKeepsTheOldFile)
+{
+    const std::string path = (dir_ / "chart.png").string();
+    std::ofstream(path) << "old chart";
+    InjectWriteFailure(2, ENOSPC);
+    try {
+        AtomicFile file(path);
+        file.Write("first part ");
+        file.Write("second part");
+        file.Commit();
+        ADD_FAILURE() << "the second write did not fail";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + path + ": No space left on device");
+    }
+    EXPECT_EQ(Read(path), "old chart");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"chart.png"});
+}
+
+TEST_F(SafeFileTest, TargetsThatCannotBeFiles)
+{
+    fs::create_directory(dir_ / "folder");
+    for (const std::string& bad : {(dir_ / "folder").string(), (dir_ / "x/").string(),
+                                   (dir_ / "missing" / "x.png").string()}) {
+        EXPECT_THROW(WriteFileAtomically(bad, "x"), FileError) << bad;
+    }
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"folder"});
+}
+
+TEST_F(SafeFileTest, FolderOfFramesAppearsWhole)
+{
+    const fs::path frames = dir_ / "frames";
+    {
+        AtomicFolder folder(frames.string());
+        folder.Add("frame-000000.png", "0");
+        EXPECT_FALSE(fs::exists(frames)) << "not before the commit";
+    } // abandoned
+    EXPECT_TRUE(Entries(dir_).empty());
+    {
+        AtomicFolder folder(frames.string() + "/");
+        folder.Add("frame-000000.png", "0");
+        folder.Add("frame-000005.png", "5");
+        folder.Commit();
+    }
+    EXPECT_EQ(Entries(frames), (std::vector<std::string>{"frame-000000.png", "frame-000005.png"}));
+    // Into an existing folder: its other files stay, namesakes are replaced.
+    std::ofstream(frames / "notes.txt") << "mine";
+    {
+        AtomicFolder folder(frames.string());
+        folder.Add("frame-000000.png", "again");
+        folder.Commit();
+    }
+    EXPECT_EQ(Entries(frames),
+              (std::vector<std::string>{"frame-000000.png", "frame-000005.png", "notes.txt"}));
+    EXPECT_EQ(Read(frames / "frame-000000.png"), "again");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"frames"}) << "no temporary left";
+}
+
+TEST(StateHash, Fnv1a64)
+{
+    // The published FNV-1a 64 test vectors.
+    struct Case {
+        const char* text;
+        std::uint64_t hash;
+    };
+    for (const Case c : {Case{"", 0xcbf29ce484222325ull}, {"a", 0xaf63dc4c8601ec8cull},
+                         {"foobar", 0x85944171f73967e8ull}}) {
+        core::Fnv1a64 h;
+        for (const char* p = c.text; *p; ++p)
+            h.Byte(static_cast<std::uint8_t>(*p));
+        EXPECT_EQ(h.Value(), c.hash) << c.text;
+    }
+    // An int32 is its four bytes, least significant first.
+    core::Fnv1a64 word, bytes;
+    word.Int32(0x00726162); // "bar\0"
+    for (const std::uint8_t b : {'b', 'a', 'r', '\0'})
+        bytes.Byte(b);
+    EXPECT_EQ(word.Value(), bytes.Value());
+    // 1.0 in 80 bits: significand 0x8000000000000000, exponent 0x3fff.
+    core::Fnv1a64 one, oneBytes;
+    one.Extended(1.0L);
+    for (const std::uint8_t b : {0, 0, 0, 0, 0, 0, 0, 0x80, 0xff, 0x3f})
+        oneBytes.Byte(b);
+    EXPECT_EQ(one.Value(), oneBytes.Value());
+    core::Fnv1a64 zero, minusZero;
+    zero.Extended(0.0L);
+    minusZero.Extended(-0.0L);
+    EXPECT_NE(zero.Value(), minusZero.Value()) << "the sign of zero counts";
+}
+
+} // namespace
