@@ -150,10 +150,12 @@ void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
     w.LatticeOption = Single(AddOption(app, "--lattice", w.Lattice,
         "ScrollBar2 of crystal2, the lattice setting 1 to 5 (default 2). "
         "The window calls (L + 2) * 20 + 60 pixels (120 to 200) the lattice "
-        "constant; it is the distance parameter of the force law, not the "
-        "spacing the particles settle at: the thermal kicks and the "
-        "attraction of all 180 particles together pull a crystal in to a "
-        "measured neighbour distance of 25 to 40 px (nearest_neighbour)."))
+        "constant; it is the distance at which the pair force of two "
+        "particles turns from repulsion to attraction (the force goes as "
+        "lattice / r^2 - 1 / r), not the spacing the particles settle at: "
+        "the attraction of all 180 particles, which falls off only as 1 / r, "
+        "adds up and presses neighbours to a measured distance of about 25 to 40 "
+        "px (nearest_neighbour)."))
         ->type_name("L");
     w.TicksOption = Single(AddOption(app, "--ticks", w.Ticks,
         "timer ticks to run after the layout, 0 or more (default 0); the "
