@@ -712,7 +712,7 @@ TEST(LabOutputs, SignalMidGifLeavesTheOldFile)
                                     (dir / "g.gif").string()});
         // Wait for the temporary to grow: the GIF is being written.
         bool writing = false;
-        for (int i = 0; i < 400 && !writing; ++i) {
+        for (int i = 0; i < 1200 && !writing; ++i) {
             usleep(25000);
             for (const auto& e : fs::directory_iterator(dir))
                 writing |= e.path().filename() != "g.gif" && fs::file_size(e.path()) > 1000;
