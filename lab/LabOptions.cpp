@@ -386,8 +386,9 @@ void DefinePlot(CLI::App& app, PlotWords& w)
     Single(AddOption(app, "--title", w.Title, "a title above the chart (default: none)"))
         ->type_name("T");
     w.XOption = Single(AddOption(app, "--x", w.X,
-        "the column on the x axis (default tick), e.g. x for a trajectory "
-        "or temperature for a slope against temperature"))
+        "the column on the x axis (default tick), e.g. x for a "
+        "trajectory from run, or the temperature column of a CSV of your own "
+        "for a slope against temperature"))
         ->type_name("COLUMN");
     Single(AddOption(app, "--xlabel", w.XLabel, "the x axis title (default: from --x, with units)"))
         ->type_name("TEXT");
