@@ -127,11 +127,6 @@ constexpr const char* kModelHelp = R"(Models:
   crystal1    8 particles of 70 px under pair forces, field 840 x 540
   crystal2    180 particles of 15 px under pair forces, lattice setting
 )";
-constexpr const char* kUnusedModelHelp = R"(brownian    10 green particles of 50 px in a random walk, field 833 x 505
-diffusion   500 particles of 15 px, red left and blue right of the divider
-crystal1    8 particles of 70 px under pair forces, field 840 x 540
-crystal2    180 particles of 15 px under pair forces, lattice setting)";
-
 void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
 {
     AddOption(app, "MODEL", w.Model, "brownian, diffusion, crystal1 or crystal2 (see Models below)")->type_name("");
@@ -594,12 +589,6 @@ std::string SubHelp(CLI::App& sub)
 }
 
 } // namespace
-
-bool WantsHelp(std::span<const std::string_view> args)
-{
-    return std::any_of(args.begin(), args.end(),
-                       [](std::string_view a) { return a == "--help" || a == "-h"; });
-}
 
 std::string VersionText() { return "zorbelin-lab " ZORBELIN_VERSION "\n"; }
 
