@@ -1,11 +1,10 @@
 #include "ModelRunner.h"
 
+#include "Progress.h"
 #include "SafeFile.h"
 
 #include "core/StateHash.h"
 
-#include <chrono>
-#include <cstdio>
 
 #include <unistd.h>
 
@@ -133,53 +132,11 @@ std::uint64_t ModelRunner::StateHash() const
     return core::HashState(s);
 }
 
-namespace {
-
-// Ticks done, rate and time left on a terminal's stderr, once a run has
-// taken two seconds; nothing when stderr is a file or a pipe.
-class Progress {
-public:
-    explicit Progress(std::uint64_t total) : total_(total), shown_(::isatty(2) == 1) {}
-    ~Progress()
-    {
-        // Clear the line, so the prompt that follows starts clean.
-        if (printed_)
-            std::fprintf(stderr, "\r%*s\r", 78, "");
-    }
-    void Tick(std::uint64_t tick)
-    {
-        if (!shown_ || (tick & 255) != 0)
-            return;
-        const auto now = Clock::now();
-        const double elapsed = std::chrono::duration<double>(now - start_).count();
-        if (elapsed < 2 || now - last_ < std::chrono::milliseconds(500))
-            return;
-        last_ = now;
-        const double rate = static_cast<double>(tick) / elapsed;
-        const double left = static_cast<double>(total_ - tick) / rate;
-        std::fprintf(stderr, "\rzorbelin-lab: tick %llu / %llu, %.0f ticks/s, %.0f s left   ",
-                     static_cast<unsigned long long>(tick),
-                     static_cast<unsigned long long>(total_), rate, left);
-        std::fflush(stderr);
-        printed_ = true;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    std::uint64_t total_;
-    bool shown_;
-    bool printed_ = false;
-    Clock::time_point start_ = Clock::now();
-    Clock::time_point last_ = start_;
-};
-
-} // namespace
-
 void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
                       const std::function<void(std::uint64_t tick)>& onFrame,
                       const std::function<void(std::uint64_t tick)>& onTick)
 {
-    Progress progress(settings.Ticks);
+    Progress progress(settings.Ticks, stderr, ::isatty(2) == 1);
     runner.Generate();
     onFrame(0);
     auto change = settings.Changes.begin();
