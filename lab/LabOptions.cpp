@@ -135,7 +135,7 @@ void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
         "1 to 15 for crystal1 and crystal2 (default 1). In brownian and "
         "diffusion it is the random walk's half step h: each tick moves a "
         "particle by a whole number of pixels from -h to h on each axis. "
-        "In the crystals it sets the thermal kicks of the pair forces."))
+        "In the crystals the same walk is added to the motion under the pair forces, which it also weakens (they scale as 5 / h)."))
         ->type_name("T");
     Each(AddOption(app, "--temperature-at", w.Changes,
         "move ScrollBar1 to T just before tick TICK (1 to --ticks), as a "
