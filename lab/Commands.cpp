@@ -34,7 +34,7 @@ void WritePositionHeader(OutputBuffer& out, const ModelInfo& m)
     out.Text("tick,particle,x,y");
     if (m.Kind == ModelKind::Diffusion)
         out.Text(",species");
-    if (m.IsCrystal)
+    if (m.IsCrystal())
         out.Text(",vx,vy,ax,ay");
     out.EndRow();
 }
@@ -231,7 +231,7 @@ std::string CaptionText(const RunSettings& run, std::uint64_t tick, std::int32_t
                   static_cast<unsigned long long>(tick), static_cast<double>(tick) / 100.0,
                   temperature);
     std::string s = text;
-    if (Info(run.Model).HasLattice)
+    if (Info(run.Model).HasLattice())
         s += "   lattice " + std::to_string(run.Lattice);
     return s;
 }

@@ -127,11 +127,6 @@ constexpr const char* kModelHelp = R"(Models:
   crystal1    8 particles of 70 px under pair forces, field 840 x 540
   crystal2    180 particles of 15 px under pair forces, lattice setting
 )";
-constexpr const char* kUnusedModelHelp = R"(brownian    10 green particles of 50 px in a random walk, field 833 x 505
-diffusion   500 particles of 15 px, red left and blue right of the divider
-crystal1    8 particles of 70 px under pair forces, field 840 x 540
-crystal2    180 particles of 15 px under pair forces, lattice setting)";
-
 void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
 {
     AddOption(app, "MODEL", w.Model, "brownian, diffusion, crystal1 or crystal2 (see Models below)")->type_name("");
@@ -140,7 +135,7 @@ void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
         "1 to 15 for crystal1 and crystal2 (default 1). In brownian and "
         "diffusion it is the random walk's half step h: each tick moves a "
         "particle by a whole number of pixels from -h to h on each axis. "
-        "In the crystals it sets the thermal kicks of the pair forces."))
+        "In the crystals the same walk is added to the motion under the pair forces, which it also weakens (they scale as 5 / h)."))
         ->type_name("T");
     Each(AddOption(app, "--temperature-at", w.Changes,
         "move ScrollBar1 to T just before tick TICK (1 to --ticks), as a "
@@ -150,10 +145,12 @@ void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
     w.LatticeOption = Single(AddOption(app, "--lattice", w.Lattice,
         "ScrollBar2 of crystal2, the lattice setting 1 to 5 (default 2). "
         "The window calls (L + 2) * 20 + 60 pixels (120 to 200) the lattice "
-        "constant; it is the distance parameter of the force law, not the "
-        "spacing the particles settle at: the thermal kicks and the "
-        "attraction of all 180 particles together pull a crystal in to a "
-        "measured neighbour distance of 25 to 40 px (nearest_neighbour)."))
+        "constant; it is the distance at which the pair force of two "
+        "particles turns from repulsion to attraction (the force goes as "
+        "lattice / r^2 - 1 / r), not the spacing the particles settle at: "
+        "the attraction of all 180 particles, which falls off only as 1 / r, "
+        "adds up and presses neighbours to a measured distance of about 25 to 40 "
+        "px (nearest_neighbour)."))
         ->type_name("L");
     w.TicksOption = Single(AddOption(app, "--ticks", w.Ticks,
         "timer ticks to run after the layout, 0 or more (default 0); the "
@@ -201,10 +198,10 @@ Velocities and accelerations are the model's 80-bit reals, printed with 21
 significant digits (printf "%.21Lg").
 
 The hash of --hash is FNV-1a 64 (offset basis 14695981039346656037, prime
-1099511628211, over bytes) of the state after the final tick, in this order:
-for every particle 1 to N its x and y as 4-byte little-endian two's
-complement; then for crystal1 and crystal2, for every particle, VelX, VelY,
-AccX, AccY, PairForceX and PairForceY as the 10 bytes of their 80-bit
+1099511628211, over bytes) of the state after the final tick, particle by
+particle from 1 to N: its x and y as 4-byte little-endian two's complement;
+for diffusion its colour (0 red, 1 blue) the same way; for crystal1 and
+crystal2 its VelX, VelY, AccX and AccY as the 10 bytes of their 80-bit
 extended value, little-endian (the sign of zero included). It is printed as
 "fnv1a64 " and 16 lowercase hexadecimal digits.
 )";
@@ -384,8 +381,9 @@ void DefinePlot(CLI::App& app, PlotWords& w)
     Single(AddOption(app, "--title", w.Title, "a title above the chart (default: none)"))
         ->type_name("T");
     w.XOption = Single(AddOption(app, "--x", w.X,
-        "the column on the x axis (default tick), e.g. x for a trajectory "
-        "or temperature for a slope against temperature"))
+        "the column on the x axis (default tick), e.g. x for a "
+        "trajectory from run, or the temperature column of a CSV of your own "
+        "for a slope against temperature"))
         ->type_name("COLUMN");
     Single(AddOption(app, "--xlabel", w.XLabel, "the x axis title (default: from --x, with units)"))
         ->type_name("TEXT");
@@ -518,7 +516,7 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
                          return a.Tick < b.Tick;
                      });
     if (w.LatticeOption->count() > 0) {
-        if (!m.HasLattice)
+        if (!m.HasLattice())
             Fail("--lattice: " + Str(m.Name) +
                  " has no lattice setting; only crystal2 takes --lattice (1 to 5)");
         s.Lattice = static_cast<std::int32_t>(NumberOption(
@@ -592,12 +590,6 @@ std::string SubHelp(CLI::App& sub)
 
 } // namespace
 
-bool WantsHelp(std::span<const std::string_view> args)
-{
-    return std::any_of(args.begin(), args.end(),
-                       [](std::string_view a) { return a == "--help" || a == "-h"; });
-}
-
 std::string VersionText() { return "zorbelin-lab " ZORBELIN_VERSION "\n"; }
 
 ClockSetting ParseClock(std::string_view text)
@@ -652,7 +644,7 @@ MeasureSettings ParseMeasure(std::span<const std::string_view> args)
         measure.Window = NumberOption("--window", w.Window, 1, 1000000,
                                       "the window is a whole number of ticks from 1 to 1000000");
     measure.Rdf = w.Rdf;
-    if (measure.Rdf && !Info(measure.Run.Model).IsCrystal)
+    if (measure.Rdf && !Info(measure.Run.Model).IsCrystal())
         Fail("--rdf: " + Str(Info(measure.Run.Model).Name) +
              " has no g(r); only crystal1 and crystal2 take --rdf");
     return measure;

@@ -94,9 +94,6 @@ struct PlotSettings {
     std::optional<double> From, To;  // the x range drawn
 };
 
-// True when the arguments ask for the command's help.
-bool WantsHelp(std::span<const std::string_view> args);
-
 // The tool's version line, for --version.
 std::string VersionText();
 

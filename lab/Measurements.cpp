@@ -240,7 +240,7 @@ void FrameMeasurer::Start(const FrameView& frame0)
 {
     x0_.assign(frame0.X.begin(), frame0.X.end());
     y0_.assign(frame0.Y.begin(), frame0.Y.end());
-    if (Info(settings_.Model).IsCrystal) {
+    if (Info(settings_.Model).IsCrystal()) {
         historyX_.assign(window_ + 1, {});
         historyY_.assign(window_ + 1, {});
         Observe(0, frame0);

@@ -1,11 +1,7 @@
 #include "ModelRunner.h"
 
+#include "Progress.h"
 #include "SafeFile.h"
-
-#include "core/StateHash.h"
-
-#include <chrono>
-#include <cstdio>
 
 #include <unistd.h>
 
@@ -30,24 +26,8 @@ std::unique_ptr<core::CounterSource> MakeCounter(const ClockSetting& clock)
 
 ModelRunner::ModelRunner(const RunSettings& settings, core::Canvas& canvas)
     : settings_(settings), canvas_(&canvas), counter_(MakeCounter(settings.Clock)),
-      generator_(*counter_)
+      generator_(*counter_), sim_(settings.Model)
 {
-    switch (settings.Model) {
-    case ModelKind::Brownian:
-        walk_.emplace(walk::kBrownian);
-        break;
-    case ModelKind::Diffusion:
-        walk_.emplace(walk::kDiffusion);
-        break;
-    case ModelKind::Crystal1:
-        crystal_.emplace(crystal::kCrystal1);
-        stepper_ = std::make_unique<crystal::DynamicsStepper>(crystal::kCrystal1);
-        break;
-    case ModelKind::Crystal2:
-        crystal_.emplace(crystal::kCrystal2);
-        stepper_ = std::make_unique<crystal::DynamicsStepper>(crystal::kCrystal2);
-        break;
-    }
 }
 
 ModelRunner::~ModelRunner() = default;
@@ -55,131 +35,16 @@ ModelRunner::~ModelRunner() = default;
 void ModelRunner::Generate()
 {
     generator_.RandSeed = settings_.Seed;
-    const ModelInfo& m = Model();
-    if (walk_) {
-        walk::EraseParticles(*walk_, *canvas_);
-        walk::GenerateParticles(*walk_, settings_.Temperature, generator_);
-        walk::DrawParticles(*walk_, *canvas_);
-        return;
-    }
-    crystal::EraseParticles(*crystal_, *canvas_);
-    // Crystal 1 has no lattice scroll bar; its lattice constant is fixed.
-    crystal::GenerateParticles(*crystal_, m.FieldWidth, m.FieldHeight, settings_.Temperature,
-                               m.HasLattice ? settings_.Lattice : 0, generator_);
-    stepper_->Prepare(crystal_->FieldWidth, crystal_->FieldHeight);
-    crystal::DrawParticles(*crystal_, *canvas_);
+    sim_.EraseParticles(*canvas_);
+    sim_.Generate(settings_.Temperature, settings_.Lattice, generator_);
+    sim_.DrawParticles(*canvas_);
 }
-
-void ModelRunner::Tick()
-{
-    if (walk_)
-        walk::JitterStep(*walk_, generator_, *canvas_);
-    else
-        crystal::Tick(*crystal_, *stepper_, generator_, *canvas_);
-}
-
-void ModelRunner::MoveTemperature(std::int32_t position)
-{
-    if (walk_)
-        walk::ApplyTemperature(*walk_, position);
-    else
-        crystal::ApplyTemperature(*crystal_, position);
-}
-
-FrameView ModelRunner::Frame() const
-{
-    FrameView f;
-    const ModelInfo& m = Model();
-    if (walk_) {
-        f.ParticleSize = walk_->Params->ParticleSize;
-        f.FieldWidth = m.FieldWidth;
-        f.FieldHeight = m.FieldHeight;
-        f.HalfStep = walk_->Settings.HalfStep;
-        f.X = walk_->PosX;
-        f.Y = walk_->PosY;
-        if (walk_->Params->Diffusion)
-            f.Species = walk_->Species;
-        return f;
-    }
-    f.ParticleSize = crystal_->Params->ParticleSize;
-    f.FieldWidth = crystal_->FieldWidth;
-    f.FieldHeight = crystal_->FieldHeight;
-    f.HalfStep = crystal_->Settings.HalfStep;
-    f.X = crystal_->PosX;
-    f.Y = crystal_->PosY;
-    f.VX = crystal_->VelX;
-    f.VY = crystal_->VelY;
-    f.AX = crystal_->AccX;
-    f.AY = crystal_->AccY;
-    return f;
-}
-
-std::uint64_t ModelRunner::StateHash() const
-{
-    core::StateSpans s;
-    if (walk_) {
-        s.X = walk_->PosX;
-        s.Y = walk_->PosY;
-    } else {
-        s.X = crystal_->PosX;
-        s.Y = crystal_->PosY;
-        s.VelX = crystal_->VelX;
-        s.VelY = crystal_->VelY;
-        s.AccX = crystal_->AccX;
-        s.AccY = crystal_->AccY;
-        s.PairForceX = crystal_->PairForceX;
-        s.PairForceY = crystal_->PairForceY;
-    }
-    return core::HashState(s);
-}
-
-namespace {
-
-// Ticks done, rate and time left on a terminal's stderr, once a run has
-// taken two seconds; nothing when stderr is a file or a pipe.
-class Progress {
-public:
-    explicit Progress(std::uint64_t total) : total_(total), shown_(::isatty(2) == 1) {}
-    ~Progress()
-    {
-        // Clear the line, so the prompt that follows starts clean.
-        if (printed_)
-            std::fprintf(stderr, "\r%*s\r", 78, "");
-    }
-    void Tick(std::uint64_t tick)
-    {
-        if (!shown_ || (tick & 255) != 0)
-            return;
-        const auto now = Clock::now();
-        const double elapsed = std::chrono::duration<double>(now - start_).count();
-        if (elapsed < 2 || now - last_ < std::chrono::milliseconds(500))
-            return;
-        last_ = now;
-        const double rate = static_cast<double>(tick) / elapsed;
-        const double left = static_cast<double>(total_ - tick) / rate;
-        std::fprintf(stderr, "\rzorbelin-lab: tick %llu / %llu, %.0f ticks/s, %.0f s left   ",
-                     static_cast<unsigned long long>(tick),
-                     static_cast<unsigned long long>(total_), rate, left);
-        std::fflush(stderr);
-        printed_ = true;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    std::uint64_t total_;
-    bool shown_;
-    bool printed_ = false;
-    Clock::time_point start_ = Clock::now();
-    Clock::time_point last_ = start_;
-};
-
-} // namespace
 
 void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
                       const std::function<void(std::uint64_t tick)>& onFrame,
                       const std::function<void(std::uint64_t tick)>& onTick)
 {
-    Progress progress(settings.Ticks);
+    Progress progress(settings.Ticks, stderr, ::isatty(2) == 1);
     runner.Generate();
     onFrame(0);
     auto change = settings.Changes.begin();

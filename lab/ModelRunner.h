@@ -8,31 +8,17 @@
 #include "core/Canvas.h"
 #include "core/Numeric.h"
 #include "core/Random.h"
-#include "crystal/CrystalModel.h"
-#include "crystal/DynamicsStepper.h"
-#include "walk/WalkModel.h"
+#include "model/Simulation.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <span>
 
 namespace zorbelin::lab {
 
-// The state of every particle in one frame; spans a model lacks are empty.
-struct FrameView {
-    int ParticleSize = 0;
-    std::int64_t FieldWidth = 0;
-    std::int64_t FieldHeight = 0;
-    std::int64_t HalfStep = 0;
-    std::span<const std::int32_t> X, Y;
-    std::span<const std::int32_t> Species; // diffusion
-    std::span<const core::Extended> VX, VY, AX, AY; // crystals
+using model::FrameView;
 
-    int Count() const { return static_cast<int>(X.size()); }
-};
-
+// A Simulation with the lab's clock and seed.
 class ModelRunner {
 public:
     // The canvas must outlive the runner.
@@ -45,17 +31,17 @@ public:
     // where they are, generate a layout from the scroll bars, draw it.
     void Generate();
     // The window's Timer1Timer. Throws core::ArithmeticError.
-    void Tick();
+    void Tick() { sim_.Tick(generator_, *canvas_); }
     // The window's ScrollBar1Change: the new temperature applies from the
     // next tick.
-    void MoveTemperature(std::int32_t position);
+    void MoveTemperature(std::int32_t position) { sim_.SetTemperature(position); }
 
-    const ModelInfo& Model() const { return Info(settings_.Model); }
-    FrameView Frame() const;
-    // core::HashState of the current state (FNV-1a 64, see core/StateHash.h).
-    std::uint64_t StateHash() const;
-    const walk::WalkState* Walk() const { return walk_ ? &*walk_ : nullptr; }
-    const crystal::CrystalState* Crystal() const { return crystal_ ? &*crystal_ : nullptr; }
+    const ModelInfo& Model() const { return sim_.Info(); }
+    FrameView Frame() const { return sim_.Frame(); }
+    // The run fingerprint of the current state (core/RunHash.h).
+    std::uint64_t StateHash() const { return sim_.Hash(); }
+    const walk::WalkState* Walk() const { return sim_.Walk(); }
+    const crystal::CrystalState* Crystal() const { return sim_.Crystal(); }
     core::Generator& RandomGenerator() { return generator_; }
 
 private:
@@ -63,9 +49,7 @@ private:
     core::Canvas* canvas_;
     std::unique_ptr<core::CounterSource> counter_;
     core::Generator generator_;
-    std::optional<walk::WalkState> walk_;
-    std::optional<crystal::CrystalState> crystal_;
-    std::unique_ptr<crystal::DynamicsStepper> stepper_;
+    model::Simulation sim_;
 };
 
 // Frame 0, every every-th tick and the final tick, each once.

@@ -117,12 +117,16 @@ mean() { # the mean of COLUMN over the rows with FROM < tick <= TO
     done
 } | fill crystal2-table "$docs/lab.md"
 
-# --- The bench table, here and in the README
+# --- The bench table, here and in the README. Other work on the machine
+# slows the figures down, so the load they were taken at goes with them.
 bench=$("$lab" bench --draw)
+conditions="Measured by \`scripts/lab-docs.sh\` at a load average of $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores."
 {
     echo '```'
     echo "$bench"
     echo '```'
+    echo
+    echo "$conditions"
 } | fill bench "$docs/lab.md"
 {
     echo "| model | step | step + drawing |"
@@ -132,5 +136,7 @@ bench=$("$lab" bench --draw)
             while (s ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9]($|,)/, ",&", s)
             return s }
         NR > 1 && NF == 4 && $1 !~ /^\(/ { printf "| %s | %s | %s |\n", $1, grouped($3), grouped($4) }'
+    echo
+    echo "$conditions"
 } | fill bench "$root/README.md"
 echo "lab-docs.sh: docs/lab.md, its figures and the README's bench table are up to date"

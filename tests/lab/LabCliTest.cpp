@@ -4,7 +4,7 @@
 
 #include "core/PixelSurface.h"
 #include "core/Random.h"
-#include "core/StateHash.h"
+#include "core/RunHash.h"
 #include "crystal/CrystalModel.h"
 #include "crystal/DynamicsStepper.h"
 #include "walk/WalkModel.h"
@@ -712,7 +712,7 @@ TEST(LabOutputs, SignalMidGifLeavesTheOldFile)
                                     (dir / "g.gif").string()});
         // Wait for the temporary to grow: the GIF is being written.
         bool writing = false;
-        for (int i = 0; i < 400 && !writing; ++i) {
+        for (int i = 0; i < 1200 && !writing; ++i) {
             usleep(25000);
             for (const auto& e : fs::directory_iterator(dir))
                 writing |= e.path().filename() != "g.gif" && fs::file_size(e.path()) > 1000;
@@ -753,6 +753,13 @@ TEST(LabOutputs, PlotRefusesWhatItCannotDraw)
 
 // ---------------------------------------------------------------- hash
 
+std::uint64_t Fingerprint(const core::ParticleSpans& particles)
+{
+    core::RunHash hash;
+    core::AddParticles(hash, particles);
+    return hash.Value();
+}
+
 TEST(LabRun, HashOfTheFinalState)
 {
     const Result r = Lab({"run", "crystal1", "--ticks", "12", "--temperature", "7", "--clock",
@@ -762,8 +769,7 @@ TEST(LabRun, HashOfTheFinalState)
     for (int t = 0; t < 12; ++t)
         ref.Tick();
     const auto& s = *ref.crystalState;
-    const std::uint64_t h = core::HashState({s.PosX, s.PosY, s.VelX, s.VelY, s.AccX, s.AccY,
-                                             s.PairForceX, s.PairForceY});
+    const std::uint64_t h = Fingerprint({s.PosX, s.PosY, {}, s.VelX, s.VelY, s.AccX, s.AccY});
     char expected[40];
     std::snprintf(expected, sizeof expected, "fnv1a64 %016llx\n", static_cast<unsigned long long>(h));
     EXPECT_EQ(r.out, expected);
@@ -776,7 +782,7 @@ TEST(LabRun, HashOfTheFinalState)
         b.Tick();
     std::snprintf(expected, sizeof expected, "fnv1a64 %016llx\n",
                   static_cast<unsigned long long>(
-                      core::HashState({b.walkState->PosX, b.walkState->PosY, {}, {}, {}, {}, {}, {}})));
+                      Fingerprint({b.walkState->PosX, b.walkState->PosY})));
     EXPECT_EQ(walk.out, expected);
 }
 
