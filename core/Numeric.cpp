@@ -17,25 +17,82 @@ void InitArithmeticEnvironment()
     asm volatile("fldcw %0" : : "m"(cw));
 #endif
     std::fesetround(FE_TONEAREST);
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearArithmeticFlags();
 }
 
-void ClearArithmeticFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+namespace {
+// The hardware flags, with those of the software type folded in.
+int RaisedErrors()
+{
+    int raised = std::fetestexcept(kErrorFlags);
+    const unsigned soft = softflags::raised;
+    if (soft & softflags::kInvalid)
+        raised |= FE_INVALID;
+    if (soft & softflags::kDivideByZero)
+        raised |= FE_DIVBYZERO;
+    if (soft & softflags::kOverflow)
+        raised |= FE_OVERFLOW;
+    return raised;
+}
+} // namespace
 
-bool ArithmeticErrorPending() { return std::fetestexcept(kErrorFlags) != 0; }
+void ClearArithmeticFlags()
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    softflags::raised = 0;
+}
+
+bool ArithmeticErrorPending() { return RaisedErrors() != 0; }
 
 void CheckArithmetic()
 {
-    const int raised = std::fetestexcept(kErrorFlags);
+    const int raised = RaisedErrors();
     if (raised == 0)
         return;
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearArithmeticFlags();
     if (raised & FE_INVALID)
         throw ArithmeticError(kInvalidOperationText);
     if (raised & FE_DIVBYZERO)
         throw ArithmeticError(kDivisionByZeroText);
     throw ArithmeticError(kOverflowText);
 }
+
+#if ZORBELIN_SOFT_EXTENDED
+
+std::int64_t TruncToInt(Extended x)
+{
+    // Out of range, infinite or NaN: the integer indefinite, as fistp stores.
+    constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
+    if (x.BiasedExponent() == SoftExtended::kExpMask) {
+        softflags::Raise(softflags::kInvalid);
+        return kIndefinite;
+    }
+    const std::uint64_t m = x.Significand();
+    if (m == 0)
+        return 0;
+    const int e = x.BiasedExponent() == 0 ? 1 : x.BiasedExponent();
+    // x = m * 2^shift
+    const int shift = e - SoftExtended::kBias - 63;
+    std::uint64_t magnitude;
+    if (shift >= 0) {
+        if (shift > 0 && m >> (64 - shift) != 0) {
+            softflags::Raise(softflags::kInvalid);
+            return kIndefinite;
+        }
+        magnitude = m << shift;
+    } else {
+        magnitude = shift <= -64 ? 0 : m >> -shift;
+    }
+    const std::uint64_t limit = std::uint64_t{1} << 63;
+    if (magnitude > limit || (magnitude == limit && !x.SignBit())) {
+        softflags::Raise(softflags::kInvalid);
+        return kIndefinite;
+    }
+    return x.SignBit() ? static_cast<std::int64_t>(0 - magnitude)
+                       : static_cast<std::int64_t>(magnitude);
+}
+
+#else
 
 std::int64_t TruncToInt(Extended x)
 {
@@ -62,6 +119,8 @@ std::int64_t TruncToInt(Extended x)
 #endif
 }
 
+#endif
+
 int SignOf(Extended x)
 {
     const volatile double d = static_cast<double>(x);
@@ -70,7 +129,50 @@ int SignOf(Extended x)
     return std::signbit(d) ? -1 : 1;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if ZORBELIN_SOFT_EXTENDED
+
+Extended Sqrt(Extended x) { return SoftExtended::Sqrt(x); }
+
+#endif
+
+#if ZORBELIN_SOFT_EXTENDED && (defined(__x86_64__) || defined(__i386__))
+
+// For now the x87 instructions themselves, on the exact long double value.
+namespace {
+long double X87Sin(long double angle)
+{
+    long double r;
+    unsigned short sw;
+    asm("fsin\n\tfnstsw %1" : "=t"(r), "=am"(sw) : "0"(angle));
+    return (sw & 0x0400) ? 0.0L : r;
+}
+long double X87Cos(long double angle)
+{
+    long double r;
+    unsigned short sw;
+    asm("fcos\n\tfnstsw %1" : "=t"(r), "=am"(sw) : "0"(angle));
+    return (sw & 0x0400) ? 0.0L : r;
+}
+Extended FromLong(long double v)
+{
+    ExtendedBits b;
+    std::memcpy(&b.Significand, &v, 8);
+    std::memcpy(&b.SignExponent, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+    return FromBits(b);
+}
+} // namespace
+
+Extended Sin(Extended angle) { return FromLong(X87Sin(static_cast<long double>(angle))); }
+Extended Cos(Extended angle) { return FromLong(X87Cos(static_cast<long double>(angle))); }
+Extended ArcTanQuotient(std::int64_t p, std::int64_t q)
+{
+    const Extended t = Extended(p) / Extended(q);
+    long double r;
+    asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(static_cast<long double>(t)) : "st(1)");
+    return FromLong(r);
+}
+
+#elif defined(__x86_64__) || defined(__i386__)
 
 namespace {
 constexpr unsigned short kC2 = 0x0400; // fsin/fcos: operand out of range
@@ -107,7 +209,7 @@ Extended Sqrt(Extended x)
     return r;
 }
 
-#else
+#elif !ZORBELIN_SOFT_EXTENDED
 
 Extended Sin(Extended angle)
 {

@@ -19,7 +19,7 @@ struct PairTerms {
         const std::int64_t c = state.Params->ForceConstant;
         const std::int64_t l = state.LatticeConstant;
         return {static_cast<Extended>(c * l * l), static_cast<Extended>(c * l),
-                static_cast<Extended>(state.Settings.HalfStep) / 5.0L};
+                static_cast<Extended>(state.Settings.HalfStep) / Extended(5)};
     }
 };
 
@@ -68,7 +68,7 @@ inline PairForce AlongDirection(const PairDirection& d, Extended g, std::int32_t
 // in the limit dy -> 0.
 inline PairForce AlongRow(Extended g, std::int32_t dx)
 {
-    return {static_cast<Extended>(core::SignOf(dx)) * g, 0.0L};
+    return {static_cast<Extended>(core::SignOf(dx)) * g, Extended(0)};
 }
 
 // The force partner j exerts on particle i at offset (dx, dy) = pos[i] - pos[j].
@@ -76,10 +76,10 @@ inline PairForce AlongRow(Extended g, std::int32_t dx)
 inline PairForce EvaluatePair(const PairTerms& t, std::int32_t dx, std::int32_t dy, bool self)
 {
     if (self)
-        return {0.0L, 0.0L};
+        return {Extended(0), Extended(0)};
     const std::int32_t rr = dx * dx + dy * dy;
     if (rr == 0)
-        return {0.0L, 0.0L};
+        return {Extended(0), Extended(0)};
     const Extended g = PairStrength(t, PairDistance(rr));
     if (dy == 0)
         return AlongRow(g, dx);

@@ -5,11 +5,7 @@
 namespace zorbelin::crystal {
 
 namespace {
-bool SameBits(Extended a, Extended b)
-{
-    // The 10 significant bytes; the rest of a long double is padding.
-    return std::memcmp(&a, &b, 10) == 0;
-}
+bool SameBits(Extended a, Extended b) { return core::BitsOf(a) == core::BitsOf(b); }
 
 bool SameTerms(const PairTerms& a, const PairTerms& b)
 {
@@ -81,7 +77,7 @@ void PairTable::Fill(Entry& e, std::int32_t signedDx, std::int32_t signedDy)
         e.Known = true;
         ++geometryFills_;
     }
-    PairForce f{0.0L, 0.0L};
+    PairForce f{Extended(0), Extended(0)};
     if (rr != 0) {
         const Extended g = PairStrength(terms_, Unpack(e.R));
         f = dy == 0 ? AlongRow(g, dx)
