@@ -1,5 +1,7 @@
 #include "Numeric.h"
 
+#include "CorrectlyRounded.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -135,41 +137,22 @@ Extended Sqrt(Extended x) { return SoftExtended::Sqrt(x); }
 
 #endif
 
-#if ZORBELIN_SOFT_EXTENDED && (defined(__x86_64__) || defined(__i386__))
+#if ZORBELIN_SOFT_EXTENDED
 
-// For now the x87 instructions themselves, on the exact long double value.
-namespace {
-long double X87Sin(long double angle)
-{
-    long double r;
-    unsigned short sw;
-    asm("fsin\n\tfnstsw %1" : "=t"(r), "=am"(sw) : "0"(angle));
-    return (sw & 0x0400) ? 0.0L : r;
-}
-long double X87Cos(long double angle)
-{
-    long double r;
-    unsigned short sw;
-    asm("fcos\n\tfnstsw %1" : "=t"(r), "=am"(sw) : "0"(angle));
-    return (sw & 0x0400) ? 0.0L : r;
-}
-Extended FromLong(long double v)
-{
-    ExtendedBits b;
-    std::memcpy(&b.Significand, &v, 8);
-    std::memcpy(&b.SignExponent, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
-    return FromBits(b);
-}
-} // namespace
+// fsin and fcos leave an operand of 2^63 or more unreduced (C2); the model
+// reads that as 0.
+Extended Sin(Extended angle) { return SinLikeX87(angle); }
+Extended Cos(Extended angle) { return CosLikeX87(angle); }
 
-Extended Sin(Extended angle) { return FromLong(X87Sin(static_cast<long double>(angle))); }
-Extended Cos(Extended angle) { return FromLong(X87Cos(static_cast<long double>(angle))); }
 Extended ArcTanQuotient(std::int64_t p, std::int64_t q)
 {
-    const Extended t = Extended(p) / Extended(q);
-    long double r;
-    asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(static_cast<long double>(t)) : "st(1)");
-    return FromLong(r);
+    return DirectionLikeX87(p, q).Angle;
+}
+
+Direction DirectionOfQuotient(std::int64_t p, std::int64_t q)
+{
+    const SoftDirection d = DirectionLikeX87(p, q);
+    return {d.Angle, d.Sin, d.Cos};
 }
 
 #elif defined(__x86_64__) || defined(__i386__)
@@ -225,6 +208,14 @@ Extended ArcTanQuotient(std::int64_t p, std::int64_t q)
 }
 Extended Sqrt(Extended x) { return std::sqrt(x); }
 
+#endif
+
+#if !ZORBELIN_SOFT_EXTENDED
+Direction DirectionOfQuotient(std::int64_t p, std::int64_t q)
+{
+    const Extended angle = ArcTanQuotient(p, q);
+    return {angle, Sin(angle), Cos(angle)};
+}
 #endif
 
 std::string DecimalText(std::int64_t value)

@@ -124,6 +124,17 @@ Extended Cos(Extended angle);
 Extended ArcTanQuotient(std::int64_t p, std::int64_t q);
 Extended Sqrt(Extended x);
 
+// arctan(p / q) and its sine and cosine, as fpatan, fsin and fcos give them.
+// The software type gets them exact for every crystal offset (|p| < 840,
+// 1 <= |q| < 540); beyond those it gives the correctly rounded values, which
+// the x87 may miss by a few units in the last place.
+struct Direction {
+    Extended Angle;
+    Extended Sin;
+    Extended Cos;
+};
+Direction DirectionOfQuotient(std::int64_t p, std::int64_t q);
+
 std::string DecimalText(std::int64_t value);
 
 } // namespace zorbelin::core

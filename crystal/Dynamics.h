@@ -53,8 +53,8 @@ struct PairDirection {
 // sin and cos of arctan(dx / dy), for a partner on another row (dy != 0).
 inline PairDirection DirectionOf(std::int32_t dx, std::int32_t dy)
 {
-    const Extended angle = core::ArcTanQuotient(dx, dy);
-    return {core::Sin(angle), core::Cos(angle)};
+    const core::Direction d = core::DirectionOfQuotient(dx, dy);
+    return {d.Sin, d.Cos};
 }
 
 // A partner on another row: strength g signed by dy, split along the angle.
