@@ -7,6 +7,7 @@
 #include "Measurements.h"
 #include "ModelRunner.h"
 #include "OutputBuffer.h"
+#include "RunCommand.h"
 
 #include "core/Numeric.h"
 #include "core/PixelSurface.h"
@@ -22,51 +23,6 @@
 namespace zorbelin::lab {
 
 namespace {
-
-void WritePositionHeader(OutputBuffer& out, const ModelInfo& m)
-{
-    out.Text("tick,particle,x,y");
-    if (m.Kind == ModelKind::Diffusion)
-        out.Text(",species");
-    if (m.IsCrystal)
-        out.Text(",vx,vy,ax,ay");
-    out.EndRow();
-}
-
-void WritePositionRows(OutputBuffer& out, std::uint64_t tick, const FrameView& f)
-{
-    for (int i = 0; i < f.Count(); ++i) {
-        out.Unsigned(tick);
-        out.Char(',');
-        out.Integer(i + 1);
-        out.Char(',');
-        out.Integer(f.X[i]);
-        out.Char(',');
-        out.Integer(f.Y[i]);
-        if (!f.Species.empty()) {
-            out.Char(',');
-            out.Integer(f.Species[i]);
-        }
-        if (!f.VX.empty())
-            for (const auto* values : {&f.VX, &f.VY, &f.AX, &f.AY}) {
-                out.Char(',');
-                out.Extended((*values)[i]);
-            }
-        out.EndRow();
-    }
-}
-
-int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
-{
-    const RunSettings settings = ParseRun(args, "run");
-    OutputBuffer out(stdOut);
-    core::NullCanvas canvas;
-    ModelRunner runner(settings, canvas);
-    WritePositionHeader(out, runner.Model());
-    RunPrintedFrames(runner, settings,
-              [&](std::uint64_t tick) { WritePositionRows(out, tick, runner.Frame()); });
-    return out.Flush() ? kExitOk : kExitFailure;
-}
 
 void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, const std::vector<double>& values)
 {
@@ -235,20 +191,13 @@ int CommandPlot(std::span<const std::string_view> args)
     return kExitOk;
 }
 
-void Message(std::FILE* err, const std::string& text)
-{
-    std::fputs(text.c_str(), err);
-    std::fputc('\n', err);
-    std::fflush(err);
-}
-
 } // namespace
 
 int RunLab(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)
 {
     core::InitArithmeticEnvironment();
     constexpr const char* kCommands = "use run, measure, render, bench or plot (see zorbelin-lab --help)";
-    try {
+    return WithLabErrors(err, [&] {
         if (args.empty())
             throw UsageError(std::string("zorbelin-lab: missing command; ") + kCommands);
         const std::string_view command = args[0];
@@ -277,19 +226,7 @@ int RunLab(std::span<const std::string_view> args, std::FILE* out, std::FILE* er
         if (command == "bench")
             return CommandBench(rest, out);
         return CommandPlot(rest);
-    } catch (const UsageError& e) {
-        Message(err, e.what());
-        return kExitUsage;
-    } catch (const TickArithmeticError& e) {
-        Message(err, "zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what());
-        return kExitFailure;
-    } catch (const core::ArithmeticError& e) {
-        Message(err, std::string("zorbelin-lab: ") + e.what());
-        return kExitFailure;
-    } catch (const FileError& e) {
-        Message(err, std::string("zorbelin-lab: ") + e.what());
-        return kExitFailure;
-    }
+    });
 }
 
 } // namespace zorbelin::lab

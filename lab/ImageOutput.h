@@ -2,6 +2,8 @@
 // giflib with the program's fixed palette.
 #pragma once
 
+#include "LabErrors.h"
+
 #include "core/PixelSurface.h"
 
 #include <cstdint>
@@ -13,11 +15,6 @@ struct GifFileType;
 
 namespace zorbelin::lab {
 
-// A file that could not be written; the message names it.
-class FileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 void WritePng(const core::PixelSurface& surface, const std::string& path);
 

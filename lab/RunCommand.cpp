@@ -1,0 +1,61 @@
+#include "RunCommand.h"
+
+#include "LabErrors.h"
+#include "LabOptions.h"
+#include "ModelRunner.h"
+#include "OutputBuffer.h"
+
+#include "core/Canvas.h"
+
+namespace zorbelin::lab {
+
+namespace {
+
+void WritePositionHeader(OutputBuffer& out, const ModelInfo& m)
+{
+    out.Text("tick,particle,x,y");
+    if (m.Kind == ModelKind::Diffusion)
+        out.Text(",species");
+    if (m.IsCrystal)
+        out.Text(",vx,vy,ax,ay");
+    out.EndRow();
+}
+
+void WritePositionRows(OutputBuffer& out, std::uint64_t tick, const FrameView& f)
+{
+    for (int i = 0; i < f.Count(); ++i) {
+        out.Unsigned(tick);
+        out.Char(',');
+        out.Integer(i + 1);
+        out.Char(',');
+        out.Integer(f.X[i]);
+        out.Char(',');
+        out.Integer(f.Y[i]);
+        if (!f.Species.empty()) {
+            out.Char(',');
+            out.Integer(f.Species[i]);
+        }
+        if (!f.VX.empty())
+            for (const auto* values : {&f.VX, &f.VY, &f.AX, &f.AY}) {
+                out.Char(',');
+                out.Extended((*values)[i]);
+            }
+        out.EndRow();
+    }
+}
+
+} // namespace
+
+int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
+{
+    const RunSettings settings = ParseRun(args, "run");
+    OutputBuffer out(stdOut);
+    core::NullCanvas canvas;
+    ModelRunner runner(settings, canvas);
+    WritePositionHeader(out, runner.Model());
+    RunPrintedFrames(runner, settings,
+              [&](std::uint64_t tick) { WritePositionRows(out, tick, runner.Frame()); });
+    return out.Flush() ? kExitOk : kExitFailure;
+}
+
+} // namespace zorbelin::lab
