@@ -12,7 +12,7 @@ const zorbelin::intro::IntroContent kContent{
         {8, 48, "Tento program je v podstatě stejný jako Gelvany 1, jediný rozdíl je v počtu a velikosti částic:"},
         {8, 72, "zde jsou mnohem menší a je jich 180. Cílem programu je ukázat podstatu fázových přeměn, k nimž"},
         {8, 96, "dochází při změnách teploty. Měnit lze i mřížkovou konstantu, zpočátku ji však ponechte"},
-        {8, 120, "beze změny na hodnotě 3."},
+        {8, 120, "beze změny na hodnotě 2."},
         {8, 144, "Při teplotě 1 se částice vždy snaží zaujmout nějakou pravidelnou strukturu. Ačkoli je vidět jejich"},
         {8, 168, "neustálý tepelný pohyb, zůstávají v pravidelně se opakujících polohách – to je pevná látka."},
         {8, 192, "Zvýšením teploty na 3 se pravidelná struktura rozpadne a částice se volně pohybují, zůstávají však"},

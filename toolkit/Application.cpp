@@ -59,6 +59,7 @@ int TApplication::Run()
     forms_.clear();
     formOrder_.clear();
     mainForm_ = nullptr;
+    showing_.clear();
     return 0;
 }
 

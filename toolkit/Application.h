@@ -37,6 +37,14 @@ public:
     }
 
     TForm* MainForm() const { return mainForm_; }
+    // The innermost form being shown modally, or else the main form.
+    TForm* TopForm() const { return showing_.empty() ? mainForm_ : showing_.back(); }
+    void PushShowing(TForm* form) { showing_.push_back(form); }
+    void PopShowing(TForm* form)
+    {
+        if (!showing_.empty() && showing_.back() == form)
+            showing_.pop_back();
+    }
     const std::vector<TForm*>& Forms() const { return formOrder_; }
 
     // Shows the main form and dispatches events until terminated; the
@@ -73,6 +81,7 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     std::vector<TForm*> formOrder_;
     TForm* mainForm_ = nullptr;
+    std::vector<TForm*> showing_;
     bool terminated_ = false;
     bool errorBoxOpen_ = false;
     int errorsShown_ = 0;
