@@ -22,6 +22,7 @@ TIntroForm::TIntroForm(const IntroContent& content, std::function<TForm*()> simu
     TextLines = AddTextPieces(this, content.Text, kWindowFace, 16);
     Image1 = new TImage(this, content.Picture.Bounds);
     Image1->SetPicture(LoadJpegResource(QString::fromUtf8(content.Picture.Resource)));
+    Image1->setAccessibleName(QString::fromUtf8(content.Picture.Description));
     if (content.Caption)
         Caption = new TStaticText(this, QString::fromUtf8(content.Caption->Text),
                                   content.Caption->TopLeft,

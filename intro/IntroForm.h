@@ -15,6 +15,7 @@ namespace zorbelin::intro {
 struct PictureSpec {
     const char* Resource;
     QRect Bounds;
+    const char* Description; // what a screen reader says of it
 };
 
 struct CaptionSpec {

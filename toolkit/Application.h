@@ -55,15 +55,16 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
-    // Runs a handler; an error escaping it is shown in the error box and the
-    // program goes on with the next event.
+    // Runs a handler; an error escaping it ends the handler and is shown in
+    // the error box from the next turn of the event loop, and the program goes
+    // on. While the box is open further failures are counted, not shown.
     void Dispatch(const std::function<void()>& handler);
     void ShowException(const QString& message);
 
     // Errors shown so far (and errors dropped because a box was already open).
     int ErrorsShown() const { return errorsShown_; }
     int ErrorsDropped() const { return errorsDropped_; }
-    bool ErrorBoxOpen() const { return errorBoxOpen_; }
+    bool ErrorBoxOpen() const { return errorBoxOpen_ || errorBoxPending_; }
 
     // Waits for at least one event and dispatches what is pending; never spins.
     void HandleMessage();
@@ -76,6 +77,7 @@ protected:
 
 private:
     void Adopt(std::unique_ptr<TForm> form);
+    void RunErrorBox();
 
     std::unique_ptr<QApplication> qt_;
     std::vector<std::unique_ptr<TForm>> forms_;
@@ -84,6 +86,8 @@ private:
     std::vector<TForm*> showing_;
     bool terminated_ = false;
     bool errorBoxOpen_ = false;
+    bool errorBoxPending_ = false;
+    QString errorText_;
     int errorsShown_ = 0;
     int errorsDropped_ = 0;
 };

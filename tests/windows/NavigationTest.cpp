@@ -281,6 +281,7 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn)
         core::CheckArithmetic();
     };
     Click(Form1->BitBtn1);
+    Pump(20); // the box opens once the handler has returned
     Form1->BitBtn1->OnClick = original;
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("Floating point overflow."));
