@@ -43,11 +43,13 @@ void TIntroForm::BitBtn1Click()
 
 void TIntroForm::BitBtn2Click() { Close(); }
 
-TStaticText* PieceAt(const std::vector<TStaticText*>& lines, int left, int top)
+TStaticText* PieceAt(const std::vector<TStaticText*>& lines, const std::vector<TextPiece>& table,
+                     int left, int top)
 {
-    for (TStaticText* piece : lines)
-        if (piece->x() == left && piece->y() == top)
-            return piece;
+    // By the designed place: the flow may have moved the piece.
+    for (std::size_t i = 0; i < table.size() && i < lines.size(); ++i)
+        if (table[i].Left == left && table[i].Top == top)
+            return lines[i];
     return nullptr;
 }
 

@@ -39,5 +39,5 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm4::TForm4() : TIntroForm(kContent, [] { return Form5; })
 {
-    StaticText3 = zorbelin::intro::PieceAt(TextLines, 24, 200);
+    StaticText3 = zorbelin::intro::PieceAt(TextLines, kContent.Text, 24, 200);
 }

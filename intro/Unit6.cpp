@@ -44,6 +44,6 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm6::TForm6() : TIntroForm(kContent, [] { return Form7; })
 {
-    StaticText4 = zorbelin::intro::PieceAt(TextLines, 400, 96);
-    StaticText15 = zorbelin::intro::PieceAt(TextLines, 136, 264);
+    StaticText4 = zorbelin::intro::PieceAt(TextLines, kContent.Text, 400, 96);
+    StaticText15 = zorbelin::intro::PieceAt(TextLines, kContent.Text, 136, 264);
 }
