@@ -27,7 +27,12 @@ for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
 [ -s "$ready" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$ready")"
 
-fail() { echo "FAIL: $*"; exit 1; }
+context=start
+fail() {
+    echo "FAIL ($context): $*"
+    echo "active window: $(active 2>/dev/null); windows, bottom to top: $(stacking 2>/dev/null)"
+    exit 1
+}
 # Polls a condition (a shell command) for up to 5 s.
 wait_for() {
     for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done
@@ -107,6 +112,7 @@ open_intro() { # menu button y -> intro window
 }
 for road in "${roads[@]}"; do
     read -r button start startx menux rowy back <<<"$road"
+    context="menu button at y $button, Spustit by $start, back by $back"
     intro=$(open_intro "$button")
     same "$(transient_for "$intro")" "$menu" || fail "introduction not owned by the main menu"
     wm_state "$intro" | grep -q _NET_WM_STATE_MODAL || fail "introduction not modal"
