@@ -96,9 +96,9 @@ public:
     constexpr SoftExtended operator-() const { return FromBits(se_ ^ kSignBit, mant_); }
     constexpr SoftExtended operator+() const { return *this; }
 
-    friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b, false); }
-    friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return Add(a, b, true); }
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return Multiply(a, b); }
+    friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return AddInline(a, b); }
+    friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return AddInline(a, -b); }
+    friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return MultiplyInline(a, b); }
     friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return Divide(a, b); }
     SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
     SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
@@ -133,6 +133,13 @@ public:
                                                   std::uint64_t denominator);
 
 private:
+    // The common case in line: two normal operands and a normal result;
+    // everything else goes to the general routines.
+    static SoftExtended AddInline(SoftExtended a, SoftExtended b);
+    static SoftExtended MultiplyInline(SoftExtended a, SoftExtended b);
+    // Rounds a significand with its leading bit at bit 127 to nearest even.
+    static SoftExtended RoundNormal(std::uint16_t sign, int biased, U128 significand);
+
     static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract);
     static SoftExtended Multiply(SoftExtended a, SoftExtended b);
     static SoftExtended Divide(SoftExtended a, SoftExtended b);
@@ -142,6 +149,73 @@ private:
     std::uint64_t mant_ = 0;
     std::uint16_t se_ = 0;
 };
+
+inline SoftExtended SoftExtended::RoundNormal(std::uint16_t sign, int biased, U128 significand)
+{
+    std::uint64_t hi = static_cast<std::uint64_t>(significand >> 64);
+    const auto lo = static_cast<std::uint64_t>(significand);
+    if ((lo >> 63) != 0 && ((lo << 1) != 0 || (hi & 1))) {
+        if (++hi == 0) {
+            hi = kTop;
+            ++biased;
+        }
+    }
+    return FromBits(static_cast<std::uint16_t>(sign | biased), hi);
+}
+
+inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
+{
+    const int ea = a.BiasedExponent();
+    const int eb = b.BiasedExponent();
+    const int d = ea - eb;
+    // Normal operands, exponents at most 63 apart, no overflow possible:
+    // the exact sum fits in 128 bits.
+    if (ea == 0 || eb == 0 || ea >= kExpMask - 2 || eb >= kExpMask - 2 || d > 63 || d < -63 ||
+        !(a.mant_ & kTop) || !(b.mant_ & kTop))
+        return Add(a, b, false);
+    if (d < 0 || (d == 0 && a.mant_ < b.mant_)) {
+        const SoftExtended t = a;
+        a = b;
+        b = t;
+    }
+    const int e = a.BiasedExponent();
+    const int shift = e - b.BiasedExponent();
+    const U128 big = static_cast<U128>(a.mant_) << 63; // leading bit at 126
+    const U128 small = static_cast<U128>(b.mant_) << (63 - shift);
+    const std::uint16_t sign = a.se_ & kSignBit;
+    if ((a.se_ ^ b.se_) & kSignBit) {
+        U128 diff = big - small;
+        if (diff == 0)
+            return SoftExtended();
+        const auto hi = static_cast<std::uint64_t>(diff >> 64);
+        const int lz = hi != 0 ? std::countl_zero(hi)
+                               : 64 + std::countl_zero(static_cast<std::uint64_t>(diff));
+        if (e + 1 - lz < 1)
+            return Add(a, b, false);
+        return RoundNormal(sign, e + 1 - lz, diff << lz);
+    }
+    const U128 sum = big + small;
+    if (sum >> 127)
+        return RoundNormal(sign, e + 1, sum);
+    return RoundNormal(sign, e, sum << 1);
+}
+
+inline SoftExtended SoftExtended::MultiplyInline(SoftExtended a, SoftExtended b)
+{
+    const int ea = a.BiasedExponent();
+    const int eb = b.BiasedExponent();
+    if (ea == 0 || eb == 0 || ea == kExpMask || eb == kExpMask || !(a.mant_ & kTop) ||
+        !(b.mant_ & kTop))
+        return Multiply(a, b);
+    const U128 p = static_cast<U128>(a.mant_) * b.mant_; // leading bit at 126 or 127
+    const bool top = (p >> 127) != 0;
+    const int e = ea + eb - kBias + (top ? 1 : 0);
+    // Leave room for a carry out of the rounding.
+    if (e < 1 || e >= kExpMask - 1)
+        return Multiply(a, b);
+    const std::uint16_t sign = (a.se_ ^ b.se_) & kSignBit;
+    return RoundNormal(sign, e, top ? p : p << 1);
+}
 
 constexpr SoftExtended SoftExtended::NearestQuotient(std::uint64_t numerator,
                                                      std::uint64_t denominator)
