@@ -1,12 +1,11 @@
-// The value bits of an extended real: what "the same result" means for the
-// models, the sign of zero included.
+// What "the same result" means for the models: the same value bits, the sign
+// of zero included (ExtendedBits and BitsOf are in Numeric.h).
 #pragma once
 
 #include "Numeric.h"
 
 namespace zorbelin::core {
 
-// ExtendedBits and BitsOf live in Numeric.h, the same for either type.
 inline bool SameBits(Extended a, Extended b) { return BitsOf(a) == BitsOf(b); }
 
 } // namespace zorbelin::core

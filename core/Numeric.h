@@ -82,6 +82,7 @@ inline Extended Abs(Extended x)
     return __builtin_fabsl(x);
 #endif
 }
+inline bool IsFinite(Extended x) { return (BitsOf(x).SignExponent & 0x7FFF) != 0x7FFF; }
 inline bool SignBit(Extended x) { return (BitsOf(x).SignExponent & 0x8000) != 0; }
 
 // One of the three arithmetic errors, carrying the text the error box shows.

@@ -4,6 +4,7 @@
 #include "Chart.h"
 #include "ImageOutput.h"
 #include "LabOptions.h"
+#include "LabErrors.h"
 #include "Measurements.h"
 #include "ModelRunner.h"
 #include "OutputBuffer.h"
@@ -64,7 +65,7 @@ int CommandRdf(const MeasureSettings& settings, OutputBuffer& out)
         out.Double(static_cast<double>(sums[k] / settings.Runs));
         out.EndRow();
     }
-    return FinishOutput(out);
+    return Finish(out);
 }
 
 int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, std::FILE* err)
@@ -95,7 +96,7 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, st
                     ThrowWriteError("standard output", out.Error());
             },
             [&](std::uint64_t tick) { measurer.Observe(tick, runner.Frame()); });
-        return FinishOutput(out);
+        return Finish(out);
     }
     // Every run prints the same frames; sum them frame by frame.
     std::vector<std::uint64_t> ticks;
@@ -131,7 +132,7 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, st
             means.push_back(static_cast<double>(sum / settings.Runs));
         WriteMeasureRow(out, ticks[f], means);
     }
-    return FinishOutput(out);
+    return Finish(out);
 }
 
 std::string FrameName(std::uint64_t tick)
@@ -239,7 +240,7 @@ int CommandBench(std::span<const std::string_view> args, std::FILE* stdOut)
     const auto rows = RunBench(settings);
     OutputBuffer out(stdOut);
     PrintBench(out, settings, rows);
-    return FinishOutput(out);
+    return Finish(out);
 }
 
 std::string WithUnit(const std::string& text, const std::string& unit)
@@ -332,14 +333,6 @@ int CommandPlot(std::span<const std::string_view> args)
         throw FileError("cannot write " + settings.Out + ": the PNG encoder failed");
     WriteFileAtomically(settings.Out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     return kExitOk;
-}
-
-// Help and version texts go to standard output, checked like data.
-int PrintText(const std::string& text, std::FILE* out)
-{
-    OutputBuffer buffer(out);
-    buffer.Text(text);
-    return FinishOutput(buffer);
 }
 
 int Dispatch(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)

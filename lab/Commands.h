@@ -10,7 +10,6 @@
 
 namespace zorbelin::lab {
 
-
 // args are the words after the program name. Data goes to out, messages to
 // err; a bad argument writes nothing to out.
 int RunLab(std::span<const std::string_view> args, std::FILE* out, std::FILE* err);

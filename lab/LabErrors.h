@@ -9,7 +9,6 @@
 #include "core/Numeric.h"
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
 namespace zorbelin::lab {
@@ -18,31 +17,33 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1; // the model's arithmetic, or a file
 inline constexpr int kExitUsage = 2;   // a bad argument
 
+inline void Message(std::FILE* err, const std::string& text)
+{
+    std::fputs(text.c_str(), err);
+    std::fputc('\n', err);
+    std::fflush(err);
+}
+
 // Runs a command, turning its errors into a message and an exit status.
 template <class Command>
 int WithLabErrors(std::FILE* err, Command command)
 {
-    auto message = [err](const std::string& text) {
-        std::fputs(text.c_str(), err);
-        std::fputc('\n', err);
-        std::fflush(err);
-    };
     try {
         return command();
     } catch (const UsageError& e) {
-        message(e.what());
+        Message(err, e.what());
         return kExitUsage;
     } catch (const TickArithmeticError& e) {
-        message("zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what());
+        Message(err, "zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what());
         return kExitFailure;
     } catch (const core::ArithmeticError& e) {
-        message(std::string("zorbelin-lab: ") + e.what());
+        Message(err, std::string("zorbelin-lab: ") + e.what());
         return kExitFailure;
     } catch (const FileError& e) {
-        message(std::string("zorbelin-lab: ") + e.what());
+        Message(err, std::string("zorbelin-lab: ") + e.what());
         return kExitFailure;
     } catch (const Interrupted& e) {
-        message(std::string("zorbelin-lab: ") + e.what() + "; no file was changed");
+        Message(err, std::string("zorbelin-lab: ") + e.what() + "; no file was changed");
         return kExitFailure;
     }
 }

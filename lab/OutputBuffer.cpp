@@ -1,8 +1,8 @@
 #include "OutputBuffer.h"
 
+#include <cerrno>
 #include "core/ExtendedText.h"
 
-#include <cerrno>
 #include <charconv>
 
 namespace zorbelin::lab {

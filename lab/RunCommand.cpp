@@ -3,11 +3,11 @@
 #include "LabErrors.h"
 #include "LabOptions.h"
 #include "ModelRunner.h"
-#include "OutputBuffer.h"
+#include "SafeFile.h"
 
 #include "core/Canvas.h"
 
-#include <cstdio>
+#include <cstdint>
 
 namespace zorbelin::lab {
 
@@ -48,8 +48,7 @@ void WritePositionRows(OutputBuffer& out, std::uint64_t tick, const FrameView& f
 
 } // namespace
 
-// Data on standard output: a failed write is an error with its reason.
-int FinishOutput(OutputBuffer& out)
+int Finish(OutputBuffer& out)
 {
     if (!out.Flush())
         ThrowWriteError("standard output", out.Error());
@@ -69,7 +68,7 @@ int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
                       static_cast<unsigned long long>(runner.StateHash()));
         out.Text(line);
         out.EndRow();
-        return FinishOutput(out);
+        return Finish(out);
     }
     WritePositionHeader(out, runner.Model());
     RunPrintedFrames(runner, settings, [&](std::uint64_t tick) {
@@ -77,7 +76,14 @@ int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
         if (out.Failed())
             ThrowWriteError("standard output", out.Error());
     });
-    return FinishOutput(out);
+    return Finish(out);
+}
+
+int PrintText(const std::string& text, std::FILE* out)
+{
+    OutputBuffer buffer(out);
+    buffer.Text(text);
+    return Finish(buffer);
 }
 
 } // namespace zorbelin::lab

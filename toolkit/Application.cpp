@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Controls.h"
 #include "Fonts.h"
 #include "Form.h"
 #include "core/Numeric.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace zorbelin::toolkit {
 
@@ -15,6 +17,9 @@ TApplication* Application = nullptr;
 
 namespace {
 const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+constexpr int kActivationTries = 5;
+constexpr int kActivationRetryMs = 150;
+const QEvent::Type kShowErrorBox = static_cast<QEvent::Type>(QEvent::registerEventType());
 }
 
 TApplication::TApplication(int& argc, char** argv)
@@ -37,6 +42,8 @@ void TApplication::Initialize()
 {
     core::InitArithmeticEnvironment();
     InstallFontSubstitutions();
+    QApplication::setPalette(KeepColoursWhenDisabled(QApplication::palette()));
+    InstallAccessibleImages();
 }
 
 void TApplication::Adopt(std::unique_ptr<TForm> form)
@@ -59,6 +66,7 @@ int TApplication::Run()
     forms_.clear();
     formOrder_.clear();
     mainForm_ = nullptr;
+    showing_.clear();
     return 0;
 }
 
@@ -66,6 +74,32 @@ void TApplication::HandleMessage()
 {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TApplication::ActivateTopFormLater()
+{
+    if (activationPending_)
+        return;
+    activationPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { ActivateTopForm(kActivationTries); },
+                              Qt::QueuedConnection);
+}
+
+void TApplication::ActivateTopForm(int tries)
+{
+    activationPending_ = false;
+    TForm* top = TopForm();
+    if (!top || !top->isVisible() || terminated_ || QApplication::activeWindow() == top)
+        return;
+    top->raise();
+    top->activateWindow();
+    // A window manager may still be busy with the windows just hidden and
+    // drop the request; ask again until the program is active.
+    if (tries > 1)
+        QTimer::singleShot(kActivationRetryMs, this, [this, tries] {
+            if (!QApplication::activeWindow())
+                ActivateTopForm(tries - 1);
+        });
 }
 
 void TApplication::Terminate()
@@ -77,6 +111,8 @@ void TApplication::customEvent(QEvent* event)
 {
     if (event->type() == kQuitRequest)
         terminated_ = true;
+    else if (event->type() == kShowErrorBox)
+        RunErrorBox();
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler)
@@ -95,19 +131,33 @@ void TApplication::ShowException(const QString& message)
 {
     // One box at a time: a step that keeps failing on every tick must not
     // pile boxes on top of each other.
-    if (errorBoxOpen_) {
+    if (errorBoxOpen_ || errorBoxPending_) {
         ++errorsDropped_;
         return;
     }
     ++errorsShown_;
-    QString text = message;
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
+    errorText_ = message;
+    if (!errorText_.endsWith(QLatin1Char('.')))
+        errorText_ += QLatin1Char('.');
+    // Shown once the failing handler has returned: a timer whose handler
+    // were still waiting on the box would not tick again until it closed.
+    errorBoxPending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kShowErrorBox));
+}
+
+void TApplication::RunErrorBox()
+{
+    errorBoxPending_ = false;
     errorBoxOpen_ = true;
     if (ErrorBoxOverride) {
-        ErrorBoxOverride(text);
+        ErrorBoxOverride(errorText_);
     } else {
-        QMessageBox box(QMessageBox::Critical, Title, text, QMessageBox::Ok);
+        // Over the program's active window; a plain OK, no stock picture.
+        QWidget* over = QApplication::activeWindow();
+        if (!qobject_cast<TForm*>(over))
+            over = TopForm();
+        QMessageBox box(QMessageBox::Critical, Title, errorText_, QMessageBox::NoButton, over);
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     }

@@ -2,7 +2,6 @@
 // where only the models are built. It prints what the lab prints.
 #include "LabErrors.h"
 #include "LabOptions.h"
-#include "OutputBuffer.h"
 #include "RunCommand.h"
 
 #include "core/Numeric.h"
@@ -10,7 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,9 +24,7 @@ int main(int argc, char** argv)
         try {
             return CommandRun(std::span(args).subspan(1), stdout);
         } catch (const CLI::CallForHelp&) {
-            OutputBuffer out(stdout);
-            out.Text(CommandHelp("run"));
-            return FinishOutput(out);
+            return PrintText(CommandHelp("run"), stdout);
         }
     });
 }

@@ -1,8 +1,8 @@
 # Runs `run ARGS` of a lab binary (through EMULATOR if given) and compares the
 # SHA-256 of what it prints with EXPECTED, recorded from the x87 build.
 separate_arguments(args UNIX_COMMAND "${ARGS}")
-# EMULATOR is a CMake list (CMAKE_CROSSCOMPILING_EMULATOR), empty when native.
-execute_process(COMMAND ${EMULATOR} ${BINARY} run ${args}
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${BINARY} run ${args}
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "run ${ARGS}: exit status ${rc}: ${err}")
