@@ -8,6 +8,9 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The software extended type on x86-64, and the models cross-built for arm64.
 "$top/scripts/build.sh" portable
 "$top/scripts/build.sh" arm64
+# The browser test page, which the default and portable builds' tests open
+# in headless Chromium.
+"$top/scripts/build-web.sh" >/dev/null
 cd "$top"
 ctest --preset default -j2 "$@"
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;

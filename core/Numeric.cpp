@@ -8,8 +8,11 @@
 namespace zorbelin::core {
 
 namespace {
-constexpr int kErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-}
+// The errors a tick can raise, as one set whatever flags the platform keeps.
+constexpr int kInvalid = 1;
+constexpr int kDivideByZero = 2;
+constexpr int kOverflow = 4;
+} // namespace
 
 void InitArithmeticEnvironment()
 {
@@ -24,16 +27,27 @@ void InitArithmeticEnvironment()
 
 namespace {
 // The hardware flags, with those of the software type folded in.
+// WebAssembly keeps no floating-point flags: there the software type's are
+// all there is.
 int RaisedErrors()
 {
-    int raised = std::fetestexcept(kErrorFlags);
+    int raised = 0;
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
+    const int hardware = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    if (hardware & FE_INVALID)
+        raised |= kInvalid;
+    if (hardware & FE_DIVBYZERO)
+        raised |= kDivideByZero;
+    if (hardware & FE_OVERFLOW)
+        raised |= kOverflow;
+#endif
     const unsigned soft = softflags::raised;
     if (soft & softflags::kInvalid)
-        raised |= FE_INVALID;
+        raised |= kInvalid;
     if (soft & softflags::kDivideByZero)
-        raised |= FE_DIVBYZERO;
+        raised |= kDivideByZero;
     if (soft & softflags::kOverflow)
-        raised |= FE_OVERFLOW;
+        raised |= kOverflow;
     return raised;
 }
 } // namespace
@@ -52,9 +66,9 @@ void CheckArithmetic()
     if (raised == 0)
         return;
     ClearArithmeticFlags();
-    if (raised & FE_INVALID)
+    if (raised & kInvalid)
         throw ArithmeticError(kInvalidOperationText);
-    if (raised & FE_DIVBYZERO)
+    if (raised & kDivideByZero)
         throw ArithmeticError(kDivisionByZeroText);
     throw ArithmeticError(kOverflowText);
 }

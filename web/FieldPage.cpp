@@ -1,0 +1,151 @@
+// The test page's entry point: runs one model as `zorbelin-lab render` does
+// (same seed, clock, settings and ticks) and hands its field to the page as
+// RGBA bytes for a canvas. Only for the browser tests: the seed and the clock
+// are set from outside, which the program itself never allows.
+#include "core/Numeric.h"
+#include "core/PixelSurface.h"
+#include "core/Random.h"
+#include "model/ModelTable.h"
+#include "model/Simulation.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zorbelin;
+
+struct LastRun {
+    std::vector<std::uint8_t> Rgba;
+    int Width = 0;
+    int Height = 0;
+    std::uint64_t Hash = 0;
+    std::string Error;
+};
+
+LastRun& Last()
+{
+    static LastRun run;
+    return run;
+}
+
+std::uint64_t Join(std::uint32_t high, std::uint32_t low)
+{
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+// The surface holds 0xAARRGGBB words; ImageData wants R, G, B, A bytes.
+std::vector<std::uint8_t> RgbaBytes(const core::PixelSurface& surface)
+{
+    const std::size_t count = static_cast<std::size_t>(surface.Width()) * surface.Height();
+    std::vector<std::uint8_t> bytes(count * 4);
+    const std::uint32_t* bits = surface.Bits();
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[4 * i + 0] = static_cast<std::uint8_t>(bits[i] >> 16);
+        bytes[4 * i + 1] = static_cast<std::uint8_t>(bits[i] >> 8);
+        bytes[4 * i + 2] = static_cast<std::uint8_t>(bits[i]);
+        bytes[4 * i + 3] = static_cast<std::uint8_t>(bits[i] >> 24);
+    }
+    return bytes;
+}
+
+std::unique_ptr<core::CounterSource> MakeCounter(int clockKind, std::uint64_t a, std::uint64_t b)
+{
+    if (clockKind == 0)
+        return std::make_unique<core::SteppedCounter>(a, b);
+    return std::make_unique<core::NoiseCounter>(a);
+}
+
+// The lab's order: RandSeed := seed, then the window's FormShow (erase,
+// generate from the scroll bars, draw), then the ticks.
+void Run(model::ModelKind kind, std::uint32_t seed, core::CounterSource& counter,
+         std::int32_t temperature, std::int32_t lattice, std::uint32_t ticks)
+{
+    const model::ModelInfo& info = model::Info(kind);
+    core::PixelSurface surface(info.FieldWidth, info.FieldHeight);
+    core::Generator generator(counter);
+    model::Simulation sim(kind);
+    generator.RandSeed = seed;
+    sim.EraseParticles(surface);
+    sim.Generate(temperature, lattice, generator);
+    sim.DrawParticles(surface);
+    for (std::uint32_t tick = 1; tick <= ticks; ++tick) {
+        try {
+            sim.Tick(generator, surface);
+        } catch (const core::ArithmeticError& e) {
+            throw core::ArithmeticError("tick " + std::to_string(tick) + ": " + e.what());
+        }
+    }
+    LastRun& last = Last();
+    last.Rgba = RgbaBytes(surface);
+    last.Width = surface.Width();
+    last.Height = surface.Height();
+    last.Hash = sim.Hash();
+}
+
+} // namespace
+
+extern "C" {
+
+// Runs a model; 1 when its field is ready, 0 with FieldError() set when not.
+// clockKind 0 is step:START:STRIDE (a = start, b = stride), 1 is noise:SEED
+// (a = seed); 64-bit values come as two 32-bit halves.
+EMSCRIPTEN_KEEPALIVE int FieldRun(const char* modelName, std::uint32_t seed, int clockKind,
+                                  std::uint32_t aHigh, std::uint32_t aLow, std::uint32_t bHigh,
+                                  std::uint32_t bLow, std::int32_t temperature,
+                                  std::int32_t lattice, std::uint32_t ticks)
+{
+    LastRun& last = Last();
+    last = LastRun{};
+    const std::optional<model::ModelKind> kind = model::ModelByName(modelName);
+    if (!kind) {
+        last.Error = std::string("unknown model: ") + modelName;
+        return 0;
+    }
+    const model::ModelInfo& info = model::Info(*kind);
+    if (temperature < model::kMinTemperature || temperature > info.MaxTemperature) {
+        last.Error = "temperature out of range: " + std::to_string(temperature);
+        return 0;
+    }
+    if (lattice < model::kMinLattice || lattice > model::kMaxLattice) {
+        last.Error = "lattice out of range: " + std::to_string(lattice);
+        return 0;
+    }
+    if (clockKind != 0 && clockKind != 1) {
+        last.Error = "unknown clock kind: " + std::to_string(clockKind);
+        return 0;
+    }
+    core::InitArithmeticEnvironment();
+    const auto counter = MakeCounter(clockKind, Join(aHigh, aLow), Join(bHigh, bLow));
+    try {
+        Run(*kind, seed, *counter, temperature, lattice, ticks);
+    } catch (const std::exception& e) {
+        last = LastRun{};
+        last.Error = e.what();
+        return 0;
+    }
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* FieldBytes() { return Last().Rgba.data(); }
+EMSCRIPTEN_KEEPALIVE int FieldWidth() { return Last().Width; }
+EMSCRIPTEN_KEEPALIVE int FieldHeight() { return Last().Height; }
+EMSCRIPTEN_KEEPALIVE const char* FieldError() { return Last().Error.c_str(); }
+// The run fingerprint of the final state, as 16 hex digits.
+EMSCRIPTEN_KEEPALIVE const char* FieldHash()
+{
+    static char text[17];
+    static const char* digits = "0123456789abcdef";
+    for (int k = 0; k < 16; ++k)
+        text[k] = digits[(Last().Hash >> (60 - 4 * k)) & 0xF];
+    text[16] = '\0';
+    return text;
+}
+
+} // extern "C"
