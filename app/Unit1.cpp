@@ -64,6 +64,7 @@ TForm1::TForm1()
     TextLines = AddTextPieces(this, kText, kWindowFace, 16);
     Image1 = new TImage(this, QRect(576, 248, 265, 337));
     Image1->SetPicture(LoadJpegResource(QStringLiteral(":/pictures/microscope.jpg")));
+    Image1->setAccessibleName(QString::fromUtf8("Fotografie starého mosazného mikroskopu na otevřené dřevěné krabici"));
     StaticText31 = new TStaticText(this, QString::fromUtf8("Brownův mikroskop"), QPoint(416, 512),
                                    FontSpec{kWindowFace, 16, false, core::colors::Navy});
     StaticText32 = new TStaticText(

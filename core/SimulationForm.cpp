@@ -36,6 +36,8 @@ TSimulationForm::TSimulationForm(const SimulationLayout& l)
                           QRect(l.BitBtn3Left, l.RowTop, kButtonWidth, kButtonHeight),
                           FontSpec{kWindowFace, 11, true, colors::Green});
     Timer1 = new TTimer(this, kTimerInterval);
+    ScrollBar1->setAccessibleName(QString::fromUtf8("Teplota"));
+    Label2->SetReadOutOf(QString::fromUtf8("Teplota"));
 
     OnShow = [this] { FormShow(); };
     BitBtn1->OnClick = [this] { BitBtn1Click(); };

@@ -35,7 +35,10 @@ const crystal::CrystalState& Model() { return *simulation.Crystal(); }
 
 } // namespace Unit7
 
-TForm7::TForm7() : TSimulationForm(frame::kLayout7) {}
+TForm7::TForm7() : TSimulationForm(frame::kLayout7)
+{
+    Image1->setAccessibleName(QString::fromUtf8("Vznik krystalu: pole s 8 velkými částicemi"));
+}
 
 void TForm7::EraseParticles() { Unit7::EraseParticles(); }
 void TForm7::DrawParticles() { Unit7::DrawParticles(); }

@@ -63,6 +63,9 @@ TForm9::TForm9() : TSimulationForm(frame::kLayout9)
         this, QRect(664, kLatticeRowTop, frame::kScrollBarWidth, frame::kScrollBarHeight),
         model::kMinLattice, model::kMaxLattice, model::kDefaultLattice);
     ScrollBar2->OnChange = [this] { ScrollBar2Change(); };
+    ScrollBar2->setAccessibleName(QString::fromUtf8("Mřížková konstanta"));
+    Label5->SetReadOutOf(QString::fromUtf8("Mřížková konstanta"));
+    Image1->setAccessibleName(QString::fromUtf8("Fázové přeměny: pole se 180 částicemi"));
     SetTabOrder({ScrollBar1, BitBtn1, BitBtn2, ScrollBar2, BitBtn3});
 }
 

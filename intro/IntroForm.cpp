@@ -22,6 +22,7 @@ TIntroForm::TIntroForm(const IntroContent& content, std::function<TForm*()> simu
     TextLines = AddTextPieces(this, content.Text, kWindowFace, 16);
     Image1 = new TImage(this, content.Picture.Bounds);
     Image1->SetPicture(LoadJpegResource(QString::fromUtf8(content.Picture.Resource)));
+    Image1->setAccessibleName(QString::fromUtf8(content.Picture.Description));
     if (content.Caption)
         Caption = new TStaticText(this, QString::fromUtf8(content.Caption->Text),
                                   content.Caption->TopLeft,
@@ -42,11 +43,13 @@ void TIntroForm::BitBtn1Click()
 
 void TIntroForm::BitBtn2Click() { Close(); }
 
-TStaticText* PieceAt(const std::vector<TStaticText*>& lines, int left, int top)
+TStaticText* PieceAt(const std::vector<TStaticText*>& lines, const std::vector<TextPiece>& table,
+                     int left, int top)
 {
-    for (TStaticText* piece : lines)
-        if (piece->x() == left && piece->y() == top)
-            return piece;
+    // By the designed place: the flow may have moved the piece.
+    for (std::size_t i = 0; i < table.size() && i < lines.size(); ++i)
+        if (table[i].Left == left && table[i].Top == top)
+            return lines[i];
     return nullptr;
 }
 

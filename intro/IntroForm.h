@@ -15,6 +15,7 @@ namespace zorbelin::intro {
 struct PictureSpec {
     const char* Resource;
     QRect Bounds;
+    const char* Description; // what a screen reader says of it
 };
 
 struct CaptionSpec {
@@ -51,7 +52,8 @@ private:
     std::function<toolkit::TForm*()> simulation_;
 };
 
-// The piece of a text line that begins at (left, top), if any.
-toolkit::TStaticText* PieceAt(const std::vector<toolkit::TStaticText*>& lines, int left, int top);
+// The piece of a text line that the table puts at (left, top), if any.
+toolkit::TStaticText* PieceAt(const std::vector<toolkit::TStaticText*>& lines,
+                              const std::vector<toolkit::TextPiece>& table, int left, int top);
 
 } // namespace zorbelin::intro

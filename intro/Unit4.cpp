@@ -30,7 +30,8 @@ const zorbelin::intro::IntroContent kContent{
         {8, 392, "je nepatrně malá, i když to v principu vyloučeno není. Na tom lze vysvětlit entropii, míru neuspořádanosti,"},
         {8, 416, "a druhý termodynamický zákon v jeho různých formulacích."},
     },
-    {":/pictures/glasses.jpg", QRect(440, 440, 401, 153)},
+    {":/pictures/glasses.jpg", QRect(440, 440, 401, 153),
+     "Pět sklenic vody, v nichž se šíří fialové barvivo, od pramínků po rovnoměrnou barvu"},
     std::nullopt,
 };
 
@@ -38,5 +39,5 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm4::TForm4() : TIntroForm(kContent, [] { return Form5; })
 {
-    StaticText3 = zorbelin::intro::PieceAt(TextLines, 24, 200);
+    StaticText3 = zorbelin::intro::PieceAt(TextLines, kContent.Text, 24, 200);
 }

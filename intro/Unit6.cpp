@@ -35,7 +35,8 @@ const zorbelin::intro::IntroContent kContent{
         {8, 408, "Rozletět se jako plyn ale nemohou: osm částic se navzájem"},
         {8, 432, "odpuzuje a už od začátku zaplňuje celé pole."},
     },
-    {":/pictures/force.jpg", QRect(480, 96, 369, 345)},
+    {":/pictures/force.jpg", QRect(480, 96, 369, 345),
+     "Graf mezimolekulové síly v závislosti na vzdálenosti; šipka a ukazuje mřížkovou konstantu"},
     std::nullopt,
 };
 
@@ -43,6 +44,6 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm6::TForm6() : TIntroForm(kContent, [] { return Form7; })
 {
-    StaticText4 = zorbelin::intro::PieceAt(TextLines, 400, 96);
-    StaticText15 = zorbelin::intro::PieceAt(TextLines, 136, 264);
+    StaticText4 = zorbelin::intro::PieceAt(TextLines, kContent.Text, 400, 96);
+    StaticText15 = zorbelin::intro::PieceAt(TextLines, kContent.Text, 136, 264);
 }

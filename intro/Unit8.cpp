@@ -12,7 +12,7 @@ const zorbelin::intro::IntroContent kContent{
         {8, 48, "Tento program je v podstatě stejný jako Gelvany 1, jediný rozdíl je v počtu a velikosti částic:"},
         {8, 72, "zde jsou mnohem menší a je jich 180. Cílem programu je ukázat podstatu fázových přeměn, k nimž"},
         {8, 96, "dochází při změnách teploty. Měnit lze i mřížkovou konstantu, zpočátku ji však ponechte"},
-        {8, 120, "beze změny na hodnotě 3."},
+        {8, 120, "beze změny na hodnotě 2."},
         {8, 144, "Při teplotě 1 se částice vždy snaží zaujmout nějakou pravidelnou strukturu. Ačkoli je vidět jejich"},
         {8, 168, "neustálý tepelný pohyb, zůstávají v pravidelně se opakujících polohách – to je pevná látka."},
         {8, 192, "Zvýšením teploty na 3 se pravidelná struktura rozpadne a částice se volně pohybují, zůstávají však"},
@@ -23,7 +23,8 @@ const zorbelin::intro::IntroContent kContent{
         {8, 312, "do jednoho shluku uprostřed obrazovky: látka zkapalněla. Snížíme-li teplotu dále na 1, částice pomalu"},
         {8, 336, "znovu zaujmou pravidelný tvar: látka ztuhla."},
     },
-    {":/pictures/stm.jpg", QRect(544, 368, 233, 225)},
+    {":/pictures/stm.jpg", QRect(544, 368, 233, 225),
+     "Snímek krystalické mřížky kovu z tunelového mikroskopu, pravidelné řady atomů"},
     zorbelin::intro::CaptionSpec{"Krystalická mřížka kovu. Záběr z STM zvětšeno 15 000 000 x.",
                                  QPoint(176, 392), 13},
 };

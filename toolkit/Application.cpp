@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Controls.h"
 #include "Fonts.h"
 #include "Form.h"
 #include "core/Numeric.h"
@@ -15,6 +16,7 @@ TApplication* Application = nullptr;
 
 namespace {
 const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kShowErrorBox = static_cast<QEvent::Type>(QEvent::registerEventType());
 }
 
 TApplication::TApplication(int& argc, char** argv)
@@ -37,6 +39,8 @@ void TApplication::Initialize()
 {
     core::InitArithmeticEnvironment();
     InstallFontSubstitutions();
+    QApplication::setPalette(KeepColoursWhenDisabled(QApplication::palette()));
+    InstallAccessibleImages();
 }
 
 void TApplication::Adopt(std::unique_ptr<TForm> form)
@@ -59,6 +63,7 @@ int TApplication::Run()
     forms_.clear();
     formOrder_.clear();
     mainForm_ = nullptr;
+    showing_.clear();
     return 0;
 }
 
@@ -77,6 +82,8 @@ void TApplication::customEvent(QEvent* event)
 {
     if (event->type() == kQuitRequest)
         terminated_ = true;
+    else if (event->type() == kShowErrorBox)
+        RunErrorBox();
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler)
@@ -95,19 +102,33 @@ void TApplication::ShowException(const QString& message)
 {
     // One box at a time: a step that keeps failing on every tick must not
     // pile boxes on top of each other.
-    if (errorBoxOpen_) {
+    if (errorBoxOpen_ || errorBoxPending_) {
         ++errorsDropped_;
         return;
     }
     ++errorsShown_;
-    QString text = message;
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
+    errorText_ = message;
+    if (!errorText_.endsWith(QLatin1Char('.')))
+        errorText_ += QLatin1Char('.');
+    // Shown once the failing handler has returned: a timer whose handler
+    // were still waiting on the box would not tick again until it closed.
+    errorBoxPending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kShowErrorBox));
+}
+
+void TApplication::RunErrorBox()
+{
+    errorBoxPending_ = false;
     errorBoxOpen_ = true;
     if (ErrorBoxOverride) {
-        ErrorBoxOverride(text);
+        ErrorBoxOverride(errorText_);
     } else {
-        QMessageBox box(QMessageBox::Critical, Title, text, QMessageBox::Ok);
+        // Over the program's active window; a plain OK, no stock picture.
+        QWidget* over = QApplication::activeWindow();
+        if (!qobject_cast<TForm*>(over))
+            over = TopForm();
+        QMessageBox box(QMessageBox::Critical, Title, errorText_, QMessageBox::NoButton, over);
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     }

@@ -37,6 +37,14 @@ public:
     }
 
     TForm* MainForm() const { return mainForm_; }
+    // The innermost form being shown modally, or else the main form.
+    TForm* TopForm() const { return showing_.empty() ? mainForm_ : showing_.back(); }
+    void PushShowing(TForm* form) { showing_.push_back(form); }
+    void PopShowing(TForm* form)
+    {
+        if (!showing_.empty() && showing_.back() == form)
+            showing_.pop_back();
+    }
     const std::vector<TForm*>& Forms() const { return formOrder_; }
 
     // Shows the main form and dispatches events until terminated; the
@@ -47,15 +55,16 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
-    // Runs a handler; an error escaping it is shown in the error box and the
-    // program goes on with the next event.
+    // Runs a handler; an error escaping it ends the handler and is shown in
+    // the error box from the next turn of the event loop, and the program goes
+    // on. While the box is open further failures are counted, not shown.
     void Dispatch(const std::function<void()>& handler);
     void ShowException(const QString& message);
 
     // Errors shown so far (and errors dropped because a box was already open).
     int ErrorsShown() const { return errorsShown_; }
     int ErrorsDropped() const { return errorsDropped_; }
-    bool ErrorBoxOpen() const { return errorBoxOpen_; }
+    bool ErrorBoxOpen() const { return errorBoxOpen_ || errorBoxPending_; }
 
     // Waits for at least one event and dispatches what is pending; never spins.
     void HandleMessage();
@@ -68,13 +77,17 @@ protected:
 
 private:
     void Adopt(std::unique_ptr<TForm> form);
+    void RunErrorBox();
 
     std::unique_ptr<QApplication> qt_;
     std::vector<std::unique_ptr<TForm>> forms_;
     std::vector<TForm*> formOrder_;
     TForm* mainForm_ = nullptr;
+    std::vector<TForm*> showing_;
     bool terminated_ = false;
     bool errorBoxOpen_ = false;
+    bool errorBoxPending_ = false;
+    QString errorText_;
     int errorsShown_ = 0;
     int errorsDropped_ = 0;
 };

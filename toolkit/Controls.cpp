@@ -4,7 +4,13 @@
 #include "Fonts.h"
 #include "Form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,11 +33,13 @@ void ApplyTextColor(QWidget* widget, QPalette::ColorRole role, std::optional<cor
     const QColor text = color ? Q(*color) : QApplication::palette().color(role);
     palette.setColor(QPalette::Active, role, text);
     palette.setColor(QPalette::Inactive, role, text);
+    palette.setColor(QPalette::Disabled, role, text);
     widget->setPalette(palette);
 }
 
 // The stock pictures: a green check mark for OK, a red diagonal cross for
-// Abort. QIcon greys them itself for the disabled state.
+// Abort. No button is ever disabled on its own; a disabled window keeps its
+// pictures as it keeps its colours.
 QIcon StockGlyph(TBitBtnKind kind)
 {
     QPixmap pixmap(kGlyphSize, kGlyphSize);
@@ -51,10 +59,21 @@ QIcon StockGlyph(TBitBtnKind kind)
         p.drawLine(QPointF(14, 4), QPointF(4, 14));
     }
     p.end();
-    return QIcon(pixmap);
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Disabled);
+    return icon;
 }
 
 } // namespace
+
+QPalette KeepColoursWhenDisabled(QPalette palette)
+{
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Inactive, r));
+    }
+    return palette;
+}
 
 TBitBtn::TBitBtn(TForm* owner, const QString& caption, QRect bounds, FontSpec font,
                  TBitBtnKind kind)
@@ -89,6 +108,35 @@ void TBitBtn::SetFontColor(std::optional<core::Color> color)
     ApplyTextColor(this, QPalette::ButtonText, color);
 }
 
+namespace {
+
+// The dotted focus rectangle of the toolkit the windows were designed for,
+// whatever the style draws: the pupil sees where the keyboard is.
+void DrawFocusFrame(QWidget* widget, QRect frame)
+{
+    QPainter painter(widget);
+    painter.setPen(QPen(widget->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
+} // namespace
+
+void TBitBtn::paintEvent(QPaintEvent*)
+{
+    // Disabled with its window only: drawn as an enabled button.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (!testAttribute(Qt::WA_ForceDisabled)) {
+        option.state |= QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(isActiveWindow() ? QPalette::Active
+                                                             : QPalette::Inactive);
+    }
+    QStylePainter(this).drawControl(QStyle::CE_PushButton, option);
+    if (hasFocus())
+        DrawFocusFrame(this, rect().adjusted(4, 4, -4, -4));
+}
+
 void TBitBtn::Click()
 {
     if (owner_)
@@ -114,6 +162,14 @@ void TLabel::SetCaption(const QString& text)
 {
     setText(text);
     adjustSize();
+    if (!readOutOf_.isEmpty())
+        setAccessibleName(readOutOf_ + QStringLiteral(": ") + text);
+}
+
+void TLabel::SetReadOutOf(const QString& what)
+{
+    readOutOf_ = what;
+    SetCaption(text());
 }
 
 TScrollBar::TScrollBar(QWidget* parent, QRect bounds, int min, int max, int position)
@@ -145,6 +201,19 @@ void TScrollBar::keyPressEvent(QKeyEvent* event)
         return;
     }
     QScrollBar::keyPressEvent(event);
+}
+
+void TScrollBar::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A framed thumb, as a focused scroll bar shows on Windows.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect thumb =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    DrawFocusFrame(this, thumb.adjusted(2, 2, -2, -2));
 }
 
 // Forwards drawing to the surface and remembers which tiles of it changed, so
@@ -232,6 +301,22 @@ private:
     bool pending_ = false;
     int penX_ = 0, penY_ = 0;
 };
+
+namespace {
+QAccessibleInterface* AccessibleImage(const QString&, QObject* object)
+{
+    if (auto* image = qobject_cast<TImage*>(object))
+        return new QAccessibleWidget(image, QAccessible::Graphic);
+    return nullptr;
+}
+} // namespace
+
+void InstallAccessibleImages()
+{
+    // Once per application object: Qt forgets its factories with it.
+    QAccessible::removeFactory(AccessibleImage);
+    QAccessible::installFactory(AccessibleImage);
+}
 
 TImage::TImage(QWidget* parent, QRect bounds) : QWidget(parent)
 {

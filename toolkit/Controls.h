@@ -29,6 +29,13 @@ struct FontSpec {
     std::optional<core::Color> Color;
 };
 
+// A disabled window only refuses input: it is drawn as when enabled.
+QPalette KeepColoursWhenDisabled(QPalette palette);
+
+// Screen readers (AT-SPI through Qt) read an image control as a picture with
+// its accessible name.
+void InstallAccessibleImages();
+
 enum class TBitBtnKind { bkCustom, bkOK, bkAbort };
 
 class TBitBtn : public QPushButton {
@@ -48,6 +55,9 @@ public:
     void Click();
     std::function<void()> OnClick;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     TForm* owner_;
     TBitBtnKind kind_;
@@ -64,9 +74,12 @@ public:
     void SetCaption(const QString& text);
     QString Caption() const { return text(); }
     std::optional<core::Color> FontColor() const { return color_; }
+    // A read-out: a screen reader reads it as "what: caption".
+    void SetReadOutOf(const QString& what);
 
 private:
     std::optional<core::Color> color_;
+    QString readOutOf_;
 };
 using TStaticText = TLabel;
 
@@ -81,6 +94,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Shows either a picture (unscaled, clipped, from the top-left corner) or a

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -17,18 +18,31 @@ namespace zorbelin::toolkit {
 namespace {
 constexpr int kMainLeft = 101;
 constexpr int kMainTop = 73;
+
+// A single fixed border with the system menu and minimise, no maximise. The
+// main form is the program's one taskbar entry; the others are dialogs owned
+// by the form below them, which an EWMH window manager keeps above their
+// owner, leaves off the taskbar and minimises with it.
+Qt::WindowFlags WindowFlagsFor(bool mainForm)
+{
+    return (mainForm ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+           Qt::MSWindowsFixedSizeDialogHint;
+}
 } // namespace
 
 TForm::TForm()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, WindowFlagsFor(Application && !Application->MainForm()))
 {
     setWindowTitle(Application ? Application->Title : QStringLiteral("Zorbelin"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(MakeFont(kWindowFace, 11, false));
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
+    // Every form but the main one is only ever shown modally, over the form
+    // that opened it.
+    if (windowType() == Qt::Dialog)
+        setWindowModality(Qt::WindowModal);
     hide();
 }
 
@@ -78,8 +92,13 @@ void TForm::PlaceForShowing()
 
 void TForm::FocusFirstTabStop()
 {
-    if (activatedOnce_)
+    if (activatedOnce_) {
+        // Hiding and the window manager's activation may move Qt's focus
+        // elsewhere; the control the user left focused keeps it.
+        if (lastFocus_ && lastFocus_->isEnabled())
+            lastFocus_->setFocus(Qt::OtherFocusReason);
         return;
+    }
     activatedOnce_ = true;
     for (const auto& stop : tabStops_)
         if (stop && stop->isEnabled()) {
@@ -119,6 +138,9 @@ int TForm::ShowModal()
     PlaceForShowing();
     if (OnShow && Application)
         Application->Dispatch(OnShow);
+    SetOwner(Application ? Application->TopForm() : nullptr);
+    if (Application)
+        Application->PushShowing(this);
     show();
     raise();
     activateWindow();
@@ -131,8 +153,11 @@ int TForm::ShowModal()
             modalResult_ = mrCancel;
     }
 
+    lastFocus_ = focusWidget();
     const bool wasActive = QApplication::activeWindow() == this || !QApplication::activeWindow();
     hide();
+    if (Application)
+        Application->PopShowing(this);
     for (auto& entry : disabled)
         if (entry.form) {
             entry.form->setEnabled(true);
@@ -145,6 +170,19 @@ int TForm::ShowModal()
     }
     modal_ = false;
     return modalResult_;
+}
+
+void TForm::SetOwner(TForm* owner)
+{
+    if (owner == this)
+        owner = nullptr;
+    // The native windows must exist for the window manager to learn of the
+    // owner before this form is mapped.
+    winId();
+    if (owner)
+        owner->winId();
+    if (QWindow* window = windowHandle())
+        window->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 void TForm::Close()

@@ -51,12 +51,15 @@ protected:
 private:
     void PlaceForShowing();
     void FocusFirstTabStop();
+    // Tells the window manager which form this one belongs to.
+    void SetOwner(TForm* owner);
 
     int modalResult_ = mrNone;
     bool modal_ = false;
     bool placed_ = false;
     bool activatedOnce_ = false;
     std::vector<QPointer<QWidget>> tabStops_;
+    QPointer<QWidget> lastFocus_;
 };
 
 } // namespace zorbelin::toolkit

@@ -17,34 +17,30 @@ std::vector<TStaticText*> AddTextPieces(QWidget* parent, const std::vector<TextP
             FontSpec{piece.Face ? piece.Face : face,
                      piece.PixelHeight ? piece.PixelHeight : pixelHeight, piece.Bold,
                      piece.Color}));
-    JustifyLinePieces(texts);
+    FlowLinePieces(texts);
     return texts;
 }
 
-void JustifyLinePieces(const std::vector<TStaticText*>& pieces)
+void FlowLinePieces(const std::vector<TStaticText*>& pieces)
 {
-    // A piece followed by another on its line is spread over the words so that
-    // the two read as one line, with one blank between them.
-    constexpr int kMaxExtraPerBlank = 6;
-    for (TStaticText* piece : pieces) {
-        int nextLeft = -1;
-        for (TStaticText* other : pieces)
-            if (other != piece && other->y() == piece->y() && other->x() > piece->x() &&
-                (nextLeft < 0 || other->x() < nextLeft))
-                nextLeft = other->x();
-        if (nextLeft < 0)
+    // The designed left edges fit the designed font only; with any other the
+    // pieces would gape or collide. Each piece after the first of its line
+    // follows the one before it at one blank, none before punctuation, so
+    // that the line reads as one text at normal spacing.
+    std::vector<TStaticText*> ordered(pieces);
+    std::stable_sort(ordered.begin(), ordered.end(), [](TStaticText* a, TStaticText* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (std::size_t i = 1; i < ordered.size(); ++i) {
+        TStaticText* before = ordered[i - 1];
+        TStaticText* piece = ordered[i];
+        if (piece->y() != before->y())
             continue;
-        const QString text = piece->text().trimmed();
-        const auto blanks = static_cast<int>(text.count(QLatin1Char(' ')));
-        QFontMetrics metrics(piece->font());
-        const int target = nextLeft - piece->x() - metrics.horizontalAdvance(QLatin1Char(' '));
-        const int natural = metrics.horizontalAdvance(piece->text());
-        if (blanks == 0 || natural >= target)
-            continue;
-        QFont font = piece->font();
-        font.setWordSpacing(std::min<qreal>(kMaxExtraPerBlank, qreal(target - natural) / blanks));
-        piece->setFont(font);
-        piece->adjustSize();
+        const QFontMetrics metrics(before->font());
+        const QString text = piece->text();
+        const bool punctuation = !text.isEmpty() && QStringLiteral(",.;:!?)").contains(text[0]);
+        const int gap = punctuation ? 0 : metrics.horizontalAdvance(QLatin1Char(' '));
+        piece->move(before->x() + metrics.horizontalAdvance(before->text()) + gap, piece->y());
     }
 }
 

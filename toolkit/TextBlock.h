@@ -21,8 +21,8 @@ struct TextPiece {
 std::vector<TStaticText*> AddTextPieces(QWidget* parent, const std::vector<TextPiece>& pieces,
                                         const char* face, int pixelHeight);
 
-// Widens the blanks of a piece that another piece follows on its line, so
-// that the gap between them is one blank.
-void JustifyLinePieces(const std::vector<TStaticText*>& pieces);
+// Sets the pieces of each line one after another, a blank apart (none
+// before punctuation), from the left edge of the line's first piece.
+void FlowLinePieces(const std::vector<TStaticText*>& pieces);
 
 } // namespace zorbelin::toolkit

@@ -33,7 +33,10 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 
 } // namespace Unit3
 
-TForm3::TForm3() : TSimulationForm(frame::kLayout3) {}
+TForm3::TForm3() : TSimulationForm(frame::kLayout3)
+{
+    Image1->setAccessibleName(QString::fromUtf8("Brownův pohyb: pole s 10 velkými částicemi"));
+}
 
 void TForm3::EraseParticles() { Unit3::EraseParticles(); }
 void TForm3::DrawParticles() { Unit3::DrawParticles(); }

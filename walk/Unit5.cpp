@@ -33,7 +33,11 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 
 } // namespace Unit5
 
-TForm5::TForm5() : TSimulationForm(frame::kLayout5) {}
+TForm5::TForm5() : TSimulationForm(frame::kLayout5)
+{
+    Image1->setAccessibleName(
+        QString::fromUtf8("Difúze: pole s 500 částicemi, vlevo od čáry červenými, vpravo modrými"));
+}
 
 void TForm5::EraseParticles() { Unit5::EraseParticles(); }
 void TForm5::DrawParticles() { Unit5::DrawParticles(); }

@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 
 using namespace zorbelin;
@@ -36,6 +37,42 @@ TEST_F(ProgramTest, TextsFitTheirPlaces)
                 << where.toStdString();
         }
     }
+}
+
+// The pieces of a text line (a blue model name, the red letter a) read as one
+// line: a blank's width between words, none before a comma, and no widened
+// blanks.
+TEST_F(ProgramTest, PiecesOfALineReadAsOneLineAtNormalSpacing)
+{
+    std::vector<const std::vector<TStaticText*>*> blocks{&Form1->TextLines};
+    for (intro::TIntroForm* form : {static_cast<intro::TIntroForm*>(Form2), static_cast<intro::TIntroForm*>(Form4),
+                                    static_cast<intro::TIntroForm*>(Form6), static_cast<intro::TIntroForm*>(Form8)})
+        blocks.push_back(&form->TextLines);
+    int joins = 0;
+    for (const auto* block : blocks) {
+        for (TStaticText* piece : *block) {
+            EXPECT_EQ(piece->font().wordSpacing(), 0) << piece->text().toStdString();
+            TStaticText* next = nullptr;
+            for (TStaticText* other : *block)
+                if (other->y() == piece->y() && other->x() > piece->x() && (!next || other->x() < next->x()))
+                    next = other;
+            if (!next)
+                continue;
+            ++joins;
+            const QFontMetrics metrics(piece->font());
+            const int gap = next->x() - (piece->x() + metrics.horizontalAdvance(piece->text()));
+            const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+            const std::string where = piece->text().toStdString() + "|" + next->text().toStdString();
+            if (next->text().startsWith(QLatin1Char(','))) {
+                EXPECT_GE(gap, 0) << where;
+                EXPECT_LE(gap, 1) << where << ": a detached comma";
+            } else {
+                EXPECT_GE(gap, blank - 1) << where << ": the words run together";
+                EXPECT_LE(gap, blank + 1) << where << ": a gap wider than a blank";
+            }
+        }
+    }
+    EXPECT_EQ(joins, 16) << "pieces that follow another on their line";
 }
 
 TEST_F(ProgramTest, EveryWindowHasTheFixedClientAreaAndCaption)

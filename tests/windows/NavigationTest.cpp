@@ -125,6 +125,49 @@ TEST_F(ProgramTest, EnterStartsTheSimulationAndEscDoesNothing)
     EXPECT_EQ(VisibleForms(), Only({Form1}));
 }
 
+// "Spustit" keeps the focus it had when the screen is opened again, whichever
+// way the simulation was left, so Enter starts the simulation once more.
+TEST_F(ProgramTest, EnterOnAReopenedIntroductionStartsTheSimulationAgain)
+{
+    ShowMainMenu();
+    for (const ModelRoad& road : ModelRoads()) {
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(std::string(road.name) + ", way " + std::to_string(way));
+            RunSteps({
+                [&] { Click(road.menuButton()); },
+                [&] {
+                    if (way == 0)
+                        Click(road.intro()->BitBtn1);
+                    else
+                        Press(Qt::Key_Return);
+                },
+                [&] {
+                    ASSERT_TRUE(road.simulation()->isVisible());
+                    if (way == 2)
+                        CloseBox(road.simulation());
+                    else
+                        Click(road.simulation()->BitBtn3);
+                },
+            });
+            ASSERT_EQ(VisibleForms(), Only({Form1}));
+            bool started = false;
+            RunSteps({
+                [&] { Click(road.menuButton()); },
+                [&] {
+                    EXPECT_EQ(road.intro()->focusWidget(), road.intro()->BitBtn1);
+                    Press(Qt::Key_Return);
+                },
+                [&] {
+                    started = road.simulation()->isVisible();
+                    Click(road.simulation()->BitBtn3);
+                },
+            });
+            EXPECT_TRUE(started) << "Enter went elsewhere than to Spustit";
+            EXPECT_EQ(VisibleForms(), Only({Form1}));
+        }
+    }
+}
+
 TEST_F(ProgramTest, EnterOnAnotherFocusedButtonClicksThatButton)
 {
     ShowMainMenu();
@@ -238,6 +281,7 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn)
         core::CheckArithmetic();
     };
     Click(Form1->BitBtn1);
+    Pump(20); // the box opens once the handler has returned
     Form1->BitBtn1->OnClick = original;
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("Floating point overflow."));

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The real program under a real window manager (openbox on Xvfb), read back
+# from what the window manager publishes (EWMH):
+# - every window offers close, move and minimise, never maximise or resize;
+# - the introduction and simulation windows are modal and owned (transient)
+#   by the window below them, so the program has one taskbar entry;
+# - activating the main menu while a simulation runs (as its taskbar entry or
+#   Alt+Tab does) leaves the simulation on top and active;
+# - minimising the simulation minimises the chain, restoring brings it back;
+# - "Menu", the close box and Enter on a reopened introduction screen, on all
+#   four roads; "Konec" ends the program with exit code 0.
+set -euo pipefail
+program=$1
+export QT_QPA_PLATFORM=xcb
+ready=$(mktemp)
+log=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$ready" 2>/dev/null &
+xvfb=$!
+wm=
+app=
+cleanup() {
+    for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+    rm -f "$ready" "$log"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
+[ -s "$ready" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$ready")"
+
+fail() { echo "FAIL: $*"; exit 1; }
+# Polls a condition (a shell command) for up to 5 s.
+wait_for() {
+    for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done
+    fail "$2"
+}
+
+openbox --sm-disable >"$log" 2>&1 &
+wm=$!
+wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start"
+
+# EWMH reads.
+clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','; }
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ','; }
+top_window() { stacking | awk '{print $NF}'; }
+active() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p'; }
+count() { echo $#; }
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*# //p'; }
+wm_state() { xprop -id "$1" _NET_WM_STATE; }
+actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS; }
+# Windows a taskbar lists: clients neither transient for another nor skipping it.
+taskbar_entries() {
+    local n=0 w
+    for w in $(clients); do
+        [ -z "$(transient_for "$w")" ] && ! wm_state "$w" | grep -q SKIP_TASKBAR && n=$((n + 1))
+    done
+    echo $n
+}
+same() { [ "$((16#${1#0x}))" -eq "$((16#${2#0x}))" ]; }
+
+check_title_bar() { # window, name
+    local a
+    a=$(actions "$1")
+    for want in CLOSE MOVE MINIMIZE; do
+        grep -q "_NET_WM_ACTION_$want" <<<"$a" || fail "$2: no $want in the title bar"
+    done
+    for unwanted in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
+        ! grep -q "_NET_WM_ACTION_$unwanted" <<<"$a" || fail "$2: the window manager offers $unwanted"
+    done
+}
+# A click at (x, y) of a window's client area.
+click() {
+    local x y
+    x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+    xdotool mousemove $((x + $2)) $((y + $3)) click 1
+}
+# The client that appeared over the given list of clients.
+new_client() {
+    local w
+    for w in $(clients); do
+        grep -qw "$w" <<<"$1" || { echo "$w"; return; }
+    done
+}
+
+"$program" >/dev/null 2>&1 &
+app=$!
+wait_for '[ "$(count $(clients))" -eq 1 ]' "the main menu did not appear"
+menu=$(clients)
+check_title_bar "$menu" "main menu"
+[ -z "$(transient_for "$menu")" ] || fail "the main menu is owned by another window"
+[ "$(taskbar_entries)" -eq 1 ] || fail "taskbar entries at start: $(taskbar_entries)"
+
+# Main-menu button y; "Spustit" by click or Enter; "Start" x, "Menu" x, their
+# row's y; the way back ("Menu" or the close box).
+roads=(
+    "452 click 205 301 556 menu"
+    "484 enter 205 301 556 closebox"
+    "516 click 197 285 580 closebox"
+    "548 enter 157 237 580 menu"
+)
+open_intro() { # menu button y -> intro window
+    local before
+    before=$(clients)
+    click "$menu" 72 "$1"
+    wait_for '[ -n "$(new_client "$before")" ]' "no introduction screen"
+    new_client "$before"
+}
+for road in "${roads[@]}"; do
+    read -r button start startx menux rowy back <<<"$road"
+    intro=$(open_intro "$button")
+    same "$(transient_for "$intro")" "$menu" || fail "introduction not owned by the main menu"
+    wm_state "$intro" | grep -q _NET_WM_STATE_MODAL || fail "introduction not modal"
+    check_title_bar "$intro" "introduction"
+    before=$(clients)
+    wait_for 'same "$(active)" "$intro"' "the introduction screen is not active"
+    if [ "$start" = click ]; then click "$intro" 85 484; else xdotool key Return; fi
+    wait_for '[ -n "$(new_client "$before")" ]' "no simulation window"
+    sim=$(new_client "$before")
+    same "$(transient_for "$sim")" "$intro" || fail "simulation not owned by its introduction"
+    wm_state "$sim" | grep -q _NET_WM_STATE_MODAL || fail "simulation not modal"
+    check_title_bar "$sim" "simulation"
+    [ "$(taskbar_entries)" -eq 1 ] || fail "taskbar entries with a simulation open: $(taskbar_entries)"
+
+    # "Start", then the main menu activated as a taskbar entry and Alt+Tab do.
+    click "$sim" "$startx" $((rowy + 12))
+    wmctrl -i -a "$menu"
+    sleep 0.3
+    wait_for 'same "$(top_window)" "$sim"' "activating the main menu raised it over the simulation"
+    wait_for 'same "$(active)" "$sim"' "activating the main menu took the focus from the simulation"
+    xdotool key alt+Tab
+    sleep 0.3
+    wait_for 'same "$(top_window)" "$sim"' "Alt+Tab put the simulation below"
+
+    # Minimising the simulation minimises the chain; the menu brings it back.
+    xdotool windowminimize "$sim"
+    for w in "$menu" "$intro" "$sim"; do
+        wait_for 'wm_state "$w" | grep -q _NET_WM_STATE_HIDDEN' "window $w stayed when the chain was minimised"
+    done
+    wmctrl -i -a "$menu"
+    for w in "$menu" "$intro" "$sim"; do
+        wait_for '! wm_state "$w" | grep -q _NET_WM_STATE_HIDDEN' "window $w did not come back"
+    done
+    wait_for 'same "$(top_window)" "$sim"' "the restored chain has the simulation below"
+
+    if [ "$back" = menu ]; then click "$sim" "$menux" $((rowy + 12)); else wmctrl -i -c "$sim"; fi
+    wait_for '[ "$(count $(clients))" -eq 1 ]' "did not return to the main menu"
+    wait_for 'same "$(active)" "$menu"' "the main menu is not active after return"
+
+    # Reopened: Enter starts the simulation again.
+    intro=$(open_intro "$button")
+    wait_for 'same "$(active)" "$intro"' "the reopened introduction screen is not active"
+    before=$(clients)
+    xdotool key Return
+    wait_for '[ -n "$(new_client "$before")" ]' "Enter on the reopened introduction screen did not start the simulation"
+    sim=$(new_client "$before")
+    wait_for 'same "$(active)" "$sim"' "the simulation is not active"
+    click "$sim" "$menux" $((rowy + 12))
+    wait_for '[ "$(count $(clients))" -eq 1 ]' "did not return to the main menu"
+done
+
+click "$menu" 61 580 # "Konec"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the program did not end"
+code=0
+wait "$app" || code=$?
+app=
+[ "$code" -eq 0 ] || fail "exit code $code"
+echo ok

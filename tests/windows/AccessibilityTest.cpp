@@ -1,0 +1,87 @@
+// What a screen reader gets through Qt's accessibility interfaces (and from
+// them over AT-SPI): every control with a role and a Czech name.
+#include "ProgramFixture.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+
+using namespace zorbelin;
+using namespace zorbelin::toolkit;
+using namespace testing_support;
+
+namespace {
+
+QAccessibleInterface* Of(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    EXPECT_NE(face, nullptr);
+    return face;
+}
+
+QString Name(QWidget* widget) { return Of(widget)->text(QAccessible::Name); }
+QAccessible::Role RoleOf(QWidget* widget) { return Of(widget)->role(); }
+
+TEST_F(ProgramTest, EveryControlHasARoleAndANameForScreenReaders)
+{
+    // Buttons read as their captions; every text line as text; pictures and
+    // fields as graphics with a description.
+    for (TForm* form : Application->Forms()) {
+        for (TBitBtn* button : form->findChildren<TBitBtn*>()) {
+            EXPECT_EQ(RoleOf(button), QAccessible::Button);
+            EXPECT_EQ(Name(button), button->text());
+        }
+        for (TLabel* label : form->findChildren<TLabel*>()) {
+            EXPECT_EQ(RoleOf(label), QAccessible::StaticText);
+            EXPECT_TRUE(Name(label).contains(label->text())) << label->text().toStdString();
+        }
+        for (TImage* image : form->findChildren<TImage*>()) {
+            EXPECT_EQ(RoleOf(image), QAccessible::Graphic);
+            EXPECT_GE(Name(image).size(), 10) << form->metaObject()->className();
+        }
+    }
+    struct Field {
+        QWidget* image;
+        const char* says;
+    };
+    const Field fields[] = {
+        {Form1->Image1, "mikroskop"}, {Form2->Image1, "Portrét"},
+        {Form4->Image1, "sklenic"},   {Form6->Image1, "Graf"},
+        {Form8->Image1, "mřížky"},    {Form3->Image1, "pole s 10 "},
+        {Form5->Image1, "pole s 500 "}, {Form7->Image1, "pole s 8 "},
+        {Form9->Image1, "pole se 180 "},
+    };
+    for (const Field& field : fields)
+        EXPECT_TRUE(Name(field.image).contains(QString::fromUtf8(field.says)))
+            << Name(field.image).toStdString();
+}
+
+TEST_F(ProgramTest, ScrollBarsAndReadOutsSayTheirSettingAndValue)
+{
+    ShowMainMenu();
+    RunSteps({[] { Click(Form1->BitBtn4); }, [] { Click(Form8->BitBtn1); },
+              [] {
+                  Form9->ScrollBar1->SetPosition(7);
+                  Form9->ScrollBar2->SetPosition(4);
+                  struct Row {
+                      QWidget* bar;
+                      QWidget* readOut;
+                      const char* name;
+                      int value;
+                  };
+                  const Row rows[] = {{Form9->ScrollBar1, Form9->Label2, "Teplota", 7},
+                                      {Form9->ScrollBar2, Form9->Label5, "Mřížková konstanta", 4}};
+                  for (const Row& row : rows) {
+                      const QString name = QString::fromUtf8(row.name);
+                      QAccessibleInterface* bar = Of(row.bar);
+                      EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
+                      EXPECT_EQ(bar->text(QAccessible::Name), name);
+                      EXPECT_NE(bar->valueInterface(), nullptr);
+                      if (bar->valueInterface())
+                          EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), row.value);
+                      EXPECT_EQ(Name(row.readOut), name + QStringLiteral(": ") + QString::number(row.value));
+                  }
+                  Click(Form9->BitBtn3);
+              }});
+}
+
+} // namespace
