@@ -1,6 +1,6 @@
 #include "Unit2.h"
 
-#include "walk/Unit3.h"
+#include "walk/ui/Unit3.h"
 
 TForm2* Form2 = nullptr;
 

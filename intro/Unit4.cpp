@@ -1,7 +1,7 @@
 #include "Unit4.h"
 
 #include "toolkit/Fonts.h"
-#include "walk/Unit5.h"
+#include "walk/ui/Unit5.h"
 
 TForm4* Form4 = nullptr;
 

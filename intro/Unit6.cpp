@@ -1,6 +1,6 @@
 #include "Unit6.h"
 
-#include "crystal/Unit7.h"
+#include "crystal/ui/Unit7.h"
 #include "toolkit/Fonts.h"
 
 TForm6* Form6 = nullptr;

@@ -1,6 +1,6 @@
 #include "Unit8.h"
 
-#include "crystal/Unit9.h"
+#include "crystal/ui/Unit9.h"
 
 TForm8* Form8 = nullptr;
 

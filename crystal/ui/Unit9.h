@@ -2,7 +2,7 @@
 // gas, with an adjustable lattice constant.
 #pragma once
 
-#include "core/SimulationForm.h"
+#include "core/ui/SimulationForm.h"
 #include "crystal/CrystalModel.h"
 
 class TForm9 : public zorbelin::frame::TSimulationForm {
