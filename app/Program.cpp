@@ -10,19 +10,18 @@
 #include "walk/ui/Unit3.h"
 #include "walk/ui/Unit5.h"
 
-#include <QApplication>
-#include <QIcon>
+#include <string>
 
 namespace zorbelin::app {
 
 void CreateForms(toolkit::TApplication& application)
 {
-    application.Title = QStringLiteral("Zorbelin");
-    QApplication::setDesktopFileName(QStringLiteral("io.github.zorbelin.Zorbelin"));
-    QIcon icon;
+    application.Title = "Zorbelin";
+    application.SetDesktopFileName("io.github.zorbelin.Zorbelin");
+    toolkit::TIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/pictures/icons/zorbelin-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+        icon.Sizes.emplace_back(size, "icons/zorbelin-" + std::to_string(size) + ".png");
+    application.SetIcon(icon);
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     application.CreateForm(Form3);

@@ -5,7 +5,6 @@
 #include "crystal/CrystalModel.h"
 
 class TForm7 : public zorbelin::frame::TSimulationForm {
-    Q_OBJECT
 public:
     TForm7();
 

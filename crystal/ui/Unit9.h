@@ -6,7 +6,6 @@
 #include "crystal/CrystalModel.h"
 
 class TForm9 : public zorbelin::frame::TSimulationForm {
-    Q_OBJECT
 public:
     TForm9();
 

@@ -5,7 +5,6 @@
 #include "walk/WalkModel.h"
 
 class TForm5 : public zorbelin::frame::TSimulationForm {
-    Q_OBJECT
 public:
     TForm5();
 
