@@ -36,22 +36,29 @@ constexpr int kTicksAfterChange = 10;
 
 // ---- the baseline with the C library's functions ---------------------------
 
+// The C library's long double function on an extended value (with the
+// software type, converted there and back).
+Extended Libc(long double (*f)(long double), Extended x)
+{
+    return Extended(f(static_cast<long double>(x)));
+}
+
 PairForce EvaluatePairLibc(const PairTerms& t, std::int32_t dx, std::int32_t dy, bool self)
 {
     if (self)
-        return {0.0L, 0.0L};
+        return {Extended(0), Extended(0)};
     const std::int32_t rr = dx * dx + dy * dy;
     if (rr == 0)
-        return {0.0L, 0.0L};
-    const Extended r = sqrtl(static_cast<Extended>(rr));
+        return {Extended(0), Extended(0)};
+    const Extended r = Libc(sqrtl, static_cast<Extended>(rr));
     const Extended repulsive = t.ForceLatticeLattice / ((r * r) * t.HalfStepOver5);
     const Extended attractive = t.ForceLattice / (t.HalfStepOver5 * r);
     if (dy == 0)
-        return {static_cast<Extended>(SignOf(dx)) * (repulsive - attractive), 0.0L};
+        return {static_cast<Extended>(SignOf(dx)) * (repulsive - attractive), Extended(0)};
     const Extended s = static_cast<Extended>(SignOf(dy));
-    const Extended angle = atanl(static_cast<Extended>(dx) / static_cast<Extended>(dy));
+    const Extended angle = Libc(atanl, static_cast<Extended>(dx) / static_cast<Extended>(dy));
     const Extended f = (repulsive - attractive) * s;
-    return {sinl(angle) * f, cosl(angle) * f};
+    return {Libc(sinl, angle) * f, Libc(cosl, angle) * f};
 }
 
 void DynamicsStepLibc(CrystalState& state, Canvas& canvas)

@@ -1,5 +1,7 @@
 #include "Numeric.h"
 
+#include "CorrectlyRounded.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -17,25 +19,82 @@ void InitArithmeticEnvironment()
     asm volatile("fldcw %0" : : "m"(cw));
 #endif
     std::fesetround(FE_TONEAREST);
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearArithmeticFlags();
 }
 
-void ClearArithmeticFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+namespace {
+// The hardware flags, with those of the software type folded in.
+int RaisedErrors()
+{
+    int raised = std::fetestexcept(kErrorFlags);
+    const unsigned soft = softflags::raised;
+    if (soft & softflags::kInvalid)
+        raised |= FE_INVALID;
+    if (soft & softflags::kDivideByZero)
+        raised |= FE_DIVBYZERO;
+    if (soft & softflags::kOverflow)
+        raised |= FE_OVERFLOW;
+    return raised;
+}
+} // namespace
 
-bool ArithmeticErrorPending() { return std::fetestexcept(kErrorFlags) != 0; }
+void ClearArithmeticFlags()
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    softflags::raised = 0;
+}
+
+bool ArithmeticErrorPending() { return RaisedErrors() != 0; }
 
 void CheckArithmetic()
 {
-    const int raised = std::fetestexcept(kErrorFlags);
+    const int raised = RaisedErrors();
     if (raised == 0)
         return;
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearArithmeticFlags();
     if (raised & FE_INVALID)
         throw ArithmeticError(kInvalidOperationText);
     if (raised & FE_DIVBYZERO)
         throw ArithmeticError(kDivisionByZeroText);
     throw ArithmeticError(kOverflowText);
 }
+
+#if ZORBELIN_SOFT_EXTENDED
+
+std::int64_t TruncToInt(Extended x)
+{
+    // Out of range, infinite or NaN: the integer indefinite, as fistp stores.
+    constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
+    if (x.BiasedExponent() == SoftExtended::kExpMask) {
+        softflags::Raise(softflags::kInvalid);
+        return kIndefinite;
+    }
+    const std::uint64_t m = x.Significand();
+    if (m == 0)
+        return 0;
+    const int e = x.BiasedExponent() == 0 ? 1 : x.BiasedExponent();
+    // x = m * 2^shift
+    const int shift = e - SoftExtended::kBias - 63;
+    std::uint64_t magnitude;
+    if (shift >= 0) {
+        if (shift > 0 && m >> (64 - shift) != 0) {
+            softflags::Raise(softflags::kInvalid);
+            return kIndefinite;
+        }
+        magnitude = m << shift;
+    } else {
+        magnitude = shift <= -64 ? 0 : m >> -shift;
+    }
+    const std::uint64_t limit = std::uint64_t{1} << 63;
+    if (magnitude > limit || (magnitude == limit && !x.SignBit())) {
+        softflags::Raise(softflags::kInvalid);
+        return kIndefinite;
+    }
+    return x.SignBit() ? static_cast<std::int64_t>(0 - magnitude)
+                       : static_cast<std::int64_t>(magnitude);
+}
+
+#else
 
 std::int64_t TruncToInt(Extended x)
 {
@@ -62,6 +121,8 @@ std::int64_t TruncToInt(Extended x)
 #endif
 }
 
+#endif
+
 int SignOf(Extended x)
 {
     const volatile double d = static_cast<double>(x);
@@ -70,7 +131,31 @@ int SignOf(Extended x)
     return std::signbit(d) ? -1 : 1;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if ZORBELIN_SOFT_EXTENDED
+
+Extended Sqrt(Extended x) { return SoftExtended::Sqrt(x); }
+
+#endif
+
+#if ZORBELIN_SOFT_EXTENDED
+
+// fsin and fcos leave an operand of 2^63 or more unreduced (C2); the model
+// reads that as 0.
+Extended Sin(Extended angle) { return SinLikeX87(angle); }
+Extended Cos(Extended angle) { return CosLikeX87(angle); }
+
+Extended ArcTanQuotient(std::int64_t p, std::int64_t q)
+{
+    return DirectionLikeX87(p, q).Angle;
+}
+
+Direction DirectionOfQuotient(std::int64_t p, std::int64_t q)
+{
+    const SoftDirection d = DirectionLikeX87(p, q);
+    return {d.Angle, d.Sin, d.Cos};
+}
+
+#elif defined(__x86_64__) || defined(__i386__)
 
 namespace {
 constexpr unsigned short kC2 = 0x0400; // fsin/fcos: operand out of range
@@ -107,7 +192,7 @@ Extended Sqrt(Extended x)
     return r;
 }
 
-#else
+#elif !ZORBELIN_SOFT_EXTENDED
 
 Extended Sin(Extended angle)
 {
@@ -123,6 +208,14 @@ Extended ArcTanQuotient(std::int64_t p, std::int64_t q)
 }
 Extended Sqrt(Extended x) { return std::sqrt(x); }
 
+#endif
+
+#if !ZORBELIN_SOFT_EXTENDED
+Direction DirectionOfQuotient(std::int64_t p, std::int64_t q)
+{
+    const Extended angle = ArcTanQuotient(p, q);
+    return {angle, Sin(angle), Cos(angle)};
+}
 #endif
 
 std::string DecimalText(std::int64_t value)

@@ -18,7 +18,7 @@ struct ThermalSettings {
     {
         Temperature = static_cast<Int>(scrollPosition);
         StepRange = static_cast<Int>(2 * Temperature + 1);
-        HalfStep = static_cast<Int>(TruncToInt(static_cast<Extended>(StepRange) / 2.0L));
+        HalfStep = static_cast<Int>(TruncToInt(static_cast<Extended>(StepRange) / Extended(2)));
     }
 };
 

@@ -26,8 +26,26 @@ struct CrystalParams {
     Extended ClampDivisor;
 };
 
-inline constexpr CrystalParams kCrystal1{8, 70, 8500000, 710, 1.8L, 0.00024L, 9.5L};
-inline constexpr CrystalParams kCrystal2{180, 15, 38000, 0, 3.8L, 0.0022L, 10.1L};
+inline constexpr CrystalParams kCrystal1{8,
+                                         70,
+                                         8500000,
+                                         710,
+                                         core::DecimalConstant(18, 1),
+                                         core::DecimalConstant(24, 5),
+                                         core::DecimalConstant(95, 1)};
+inline constexpr CrystalParams kCrystal2{180,
+                                         15,
+                                         38000,
+                                         0,
+                                         core::DecimalConstant(38, 1),
+                                         core::DecimalConstant(22, 4),
+                                         core::DecimalConstant(101, 1)};
+
+// Common to both parameter sets.
+inline constexpr Extended kWallDivisor = core::DecimalConstant(2025, 4);
+inline constexpr Extended kWallOffset = core::DecimalConstant(1, 1);
+inline constexpr Extended kClampThreshold = 100;
+inline constexpr Extended kHalf = core::DecimalConstant(5, 1);
 
 inline constexpr std::int64_t kLatticeBase = 60;
 inline constexpr int kPlacementMargin = 25;

@@ -2,23 +2,18 @@
 
 #include "core/Wrap.h"
 
-#include <cmath>
-
 namespace zorbelin::crystal {
 
 using namespace core;
 
 namespace {
-constexpr Extended kWallDivisor = 0.2025L;
-constexpr Extended kWallOffset = 0.1L;
-constexpr Extended kClampThreshold = 100;
 
 Extended Sign(Extended x) { return static_cast<Extended>(SignOf(x)); }
 
 // Dividing once per tick: a damper, not a cap.
 void Clamp(Extended& v, Extended divisor)
 {
-    if (std::fabs(v) > kClampThreshold)
+    if (Abs(v) > kClampThreshold)
         v = v / divisor;
 }
 } // namespace
@@ -79,8 +74,8 @@ void FinishParticle(CrystalState& state, int i)
 
     const Extended dt = p.TimeStep;
     // A 64-bit increment stored into the 32-bit position keeps its low bits.
-    posX = WrapAddLow32(posX, TruncToInt((((accX * 0.5L) * dt) * dt) + velX * dt));
-    posY = WrapAddLow32(posY, TruncToInt((((accY * 0.5L) * dt) * dt) + velY * dt));
+    posX = WrapAddLow32(posX, TruncToInt((((accX * kHalf) * dt) * dt) + velX * dt));
+    posY = WrapAddLow32(posY, TruncToInt((((accY * kHalf) * dt) * dt) + velY * dt));
 
     if (posX > w) {
         posX = static_cast<std::int32_t>(w);

@@ -21,7 +21,7 @@ struct PairTerms {
         const std::int64_t c = params.ForceConstant;
         const std::int64_t l = latticeConstant;
         return {static_cast<Extended>(c * l * l), static_cast<Extended>(c * l),
-                static_cast<Extended>(halfStep) / 5.0L};
+                static_cast<Extended>(halfStep) / Extended(5)};
     }
     static PairTerms For(const CrystalState& state)
     {
@@ -59,8 +59,8 @@ struct PairDirection {
 // sin and cos of arctan(dx / dy), for a partner on another row (dy != 0).
 inline PairDirection DirectionOf(std::int32_t dx, std::int32_t dy)
 {
-    const Extended angle = core::ArcTanQuotient(dx, dy);
-    return {core::Sin(angle), core::Cos(angle)};
+    const core::Direction d = core::DirectionOfQuotient(dx, dy);
+    return {d.Sin, d.Cos};
 }
 
 // A partner on another row: strength g signed by dy, split along the angle.
@@ -74,7 +74,7 @@ inline PairForce AlongDirection(const PairDirection& d, Extended g, std::int32_t
 // in the limit dy -> 0.
 inline PairForce AlongRow(Extended g, std::int32_t dx)
 {
-    return {static_cast<Extended>(core::SignOf(dx)) * g, 0.0L};
+    return {static_cast<Extended>(core::SignOf(dx)) * g, Extended(0)};
 }
 
 // The force partner j exerts on particle i at offset (dx, dy) = pos[i] - pos[j].
@@ -82,10 +82,10 @@ inline PairForce AlongRow(Extended g, std::int32_t dx)
 inline PairForce EvaluatePair(const PairTerms& t, std::int32_t dx, std::int32_t dy, bool self)
 {
     if (self)
-        return {0.0L, 0.0L};
+        return {Extended(0), Extended(0)};
     const std::int32_t rr = core::WrapAdd(core::WrapMul(dx, dx), core::WrapMul(dy, dy));
     if (rr == 0)
-        return {0.0L, 0.0L};
+        return {Extended(0), Extended(0)};
     const Extended g = PairStrength(t, PairDistance(rr));
     if (dy == 0)
         return AlongRow(g, dx);

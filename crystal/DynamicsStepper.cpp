@@ -7,8 +7,10 @@
 namespace zorbelin::crystal {
 
 namespace {
-// Below this many particles a table costs more than it saves.
-constexpr int kTableMinParticles = 32;
+// Below this many particles a table costs more than it saves, with the x87's
+// transcendental instructions; the software ones cost so much more that even
+// crystal 1's few pairs are worth a table.
+constexpr int kTableMinParticles = ZORBELIN_SOFT_EXTENDED ? 1 : 32;
 } // namespace
 
 DynamicsStepper::DynamicsStepper(const CrystalParams& params) : params_(&params) {}

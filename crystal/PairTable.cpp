@@ -79,7 +79,7 @@ void PairTable::Fill(Entry& e, std::int32_t signedDx, std::int32_t signedDy)
         e.Known = true;
         ++geometryFills_;
     }
-    PairForce f{0.0L, 0.0L};
+    PairForce f{Extended(0), Extended(0)};
     if (rr != 0) {
         const Extended g = PairStrength(terms_, Unpack(e.R));
         f = dy == 0 ? AlongRow(g, dx)

@@ -32,7 +32,12 @@ struct Packed80 {
 
 inline Extended Unpack(const Packed80& p)
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if ZORBELIN_SOFT_EXTENDED
+    core::ExtendedBits b;
+    std::memcpy(&b.Significand, p.Bytes, 8);
+    std::memcpy(&b.SignExponent, p.Bytes + 8, 2);
+    return core::FromBits(b);
+#elif defined(__x86_64__) || defined(__i386__)
     Extended v;
     asm("fldt %1" : "=t"(v) : "m"(p));
     return v;
@@ -45,7 +50,11 @@ inline Extended Unpack(const Packed80& p)
 
 inline void Pack(Packed80& p, Extended v)
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if ZORBELIN_SOFT_EXTENDED
+    const core::ExtendedBits b = core::BitsOf(v);
+    std::memcpy(p.Bytes, &b.Significand, 8);
+    std::memcpy(p.Bytes + 8, &b.SignExponent, 2);
+#elif defined(__x86_64__) || defined(__i386__)
     asm("fstpt %0" : "=m"(p) : "t"(v) : "st");
 #else
     std::memcpy(p.Bytes, &v, sizeof p.Bytes);
@@ -91,8 +100,7 @@ public:
         Entry& e = entries_[slot];
         if (e.Epoch != epoch_)
             Fill(e, dx, dy);
-        // Multiplying by -1 is an exact negation, zeros included.
-        return {Unpack(e.X) * kFlip[dx < 0], Unpack(e.Y) * kFlip[dy < 0]};
+        return {FlipIf(Unpack(e.X), dx < 0), FlipIf(Unpack(e.Y), dy < 0)};
     }
 
     // An offset beyond the table, evaluated on the spot.
@@ -126,6 +134,16 @@ private:
     };
     static_assert(sizeof(Entry) == 64);
 
+    // An exact negation, zeros included, without a branch.
+    static Extended FlipIf(Extended v, bool flip)
+    {
+#if ZORBELIN_SOFT_EXTENDED
+        return core::SoftExtended::FromBits(
+            static_cast<std::uint16_t>(v.SignExponent() ^ (flip ? 0x8000 : 0)), v.Significand());
+#else
+        return v * kFlip[flip];
+#endif
+    }
     static constexpr double kFlip[2] = {1.0, -1.0};
 
     static std::uint32_t Magnitude(std::int32_t d)

@@ -4,9 +4,11 @@
 #include "Chart.h"
 #include "ImageOutput.h"
 #include "LabOptions.h"
+#include "LabErrors.h"
 #include "Measurements.h"
 #include "ModelRunner.h"
 #include "OutputBuffer.h"
+#include "RunCommand.h"
 
 #include "core/Numeric.h"
 #include "core/PixelSurface.h"
@@ -28,71 +30,6 @@
 namespace zorbelin::lab {
 
 namespace {
-
-void WritePositionHeader(OutputBuffer& out, const ModelInfo& m)
-{
-    out.Text("tick,particle,x,y");
-    if (m.Kind == ModelKind::Diffusion)
-        out.Text(",species");
-    if (m.IsCrystal())
-        out.Text(",vx,vy,ax,ay");
-    out.EndRow();
-}
-
-void WritePositionRows(OutputBuffer& out, std::uint64_t tick, const FrameView& f)
-{
-    for (int i = 0; i < f.Count(); ++i) {
-        out.Unsigned(tick);
-        out.Char(',');
-        out.Integer(i + 1);
-        out.Char(',');
-        out.Integer(f.X[i]);
-        out.Char(',');
-        out.Integer(f.Y[i]);
-        if (!f.Species.empty()) {
-            out.Char(',');
-            out.Integer(f.Species[i]);
-        }
-        if (!f.VX.empty())
-            for (const auto* values : {&f.VX, &f.VY, &f.AX, &f.AY}) {
-                out.Char(',');
-                out.Extended((*values)[i]);
-            }
-        out.EndRow();
-    }
-}
-
-// Data on standard output: a failed write is an error with its reason.
-int Finish(OutputBuffer& out)
-{
-    if (!out.Flush())
-        ThrowWriteError("standard output", out.Error());
-    return kExitOk;
-}
-
-int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
-{
-    const RunSettings settings = ParseRun(args, "run");
-    OutputBuffer out(stdOut);
-    core::NullCanvas canvas;
-    ModelRunner runner(settings, canvas);
-    if (settings.Hash) {
-        RunPrintedFrames(runner, settings, [](std::uint64_t) {});
-        char line[40];
-        std::snprintf(line, sizeof line, "fnv1a64 %016llx",
-                      static_cast<unsigned long long>(runner.StateHash()));
-        out.Text(line);
-        out.EndRow();
-        return Finish(out);
-    }
-    WritePositionHeader(out, runner.Model());
-    RunPrintedFrames(runner, settings, [&](std::uint64_t tick) {
-        WritePositionRows(out, tick, runner.Frame());
-        if (out.Failed())
-            ThrowWriteError("standard output", out.Error());
-    });
-    return Finish(out);
-}
 
 void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, const std::vector<double>& values)
 {
@@ -398,22 +335,6 @@ int CommandPlot(std::span<const std::string_view> args)
     return kExitOk;
 }
 
-void Message(std::FILE* err, const std::string& text)
-{
-    std::fputs(text.c_str(), err);
-    std::fputc('\n', err);
-    std::fflush(err);
-}
-
-
-// Help and version texts go to standard output, checked like data.
-int PrintText(const std::string& text, std::FILE* out)
-{
-    OutputBuffer buffer(out);
-    buffer.Text(text);
-    return Finish(buffer);
-}
-
 int Dispatch(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)
 {
     constexpr const char* kCommands =
@@ -458,24 +379,7 @@ int Dispatch(std::span<const std::string_view> args, std::FILE* out, std::FILE* 
 int RunLab(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)
 {
     core::InitArithmeticEnvironment();
-    try {
-        return Dispatch(args, out, err);
-    } catch (const UsageError& e) {
-        Message(err, e.what());
-        return kExitUsage;
-    } catch (const TickArithmeticError& e) {
-        Message(err, "zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what());
-        return kExitFailure;
-    } catch (const core::ArithmeticError& e) {
-        Message(err, std::string("zorbelin-lab: ") + e.what());
-        return kExitFailure;
-    } catch (const FileError& e) {
-        Message(err, std::string("zorbelin-lab: ") + e.what());
-        return kExitFailure;
-    } catch (const Interrupted& e) {
-        Message(err, std::string("zorbelin-lab: ") + e.what() + "; no file was changed");
-        return kExitFailure;
-    }
+    return WithLabErrors(err, [&] { return Dispatch(args, out, err); });
 }
 
 } // namespace zorbelin::lab

@@ -115,7 +115,8 @@ CrystalMeasures MeasureCrystal(const FrameView& frame)
     long double kinetic = 0;
     long double mx = 0, my = 0;
     for (int i = 0; i < n; ++i) {
-        kinetic += (frame.VX[i] * frame.VX[i] + frame.VY[i] * frame.VY[i]) / 2;
+        kinetic += static_cast<long double>(
+            (frame.VX[i] * frame.VX[i] + frame.VY[i] * frame.VY[i]) / core::Extended(2));
         mx += frame.X[i];
         my += frame.Y[i];
     }

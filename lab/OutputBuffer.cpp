@@ -1,6 +1,8 @@
 #include "OutputBuffer.h"
 
 #include <cerrno>
+#include "core/ExtendedText.h"
+
 #include <charconv>
 
 namespace zorbelin::lab {
@@ -21,9 +23,7 @@ void OutputBuffer::Unsigned(std::uint64_t value)
 
 void OutputBuffer::Extended(core::Extended value)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.21Lg", value);
-    text_.append(buf, static_cast<std::size_t>(n));
+    text_ += core::ExtendedText(value);
 }
 
 void OutputBuffer::Double(double value)

@@ -22,7 +22,8 @@ public:
     void Char(char c) { text_.push_back(c); }
     void Integer(std::int64_t value);
     void Unsigned(std::uint64_t value);
-    // printf("%.21Lg"): enough digits to tell every 80-bit value apart.
+    // As printf("%.21Lg") of the x87 value: enough digits to tell every
+    // 80-bit value apart; the same text on every platform.
     void Extended(core::Extended value);
     // The shortest decimal form that reads back as the same double.
     void Double(double value);

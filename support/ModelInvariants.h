@@ -51,9 +51,9 @@ inline std::string CheckCrystal(const crystal::CrystalState& s)
                   {"PairForceX", &s.PairForceX}, {"PairForceY", &s.PairForceY}};
     for (const auto& a : arrays)
         for (std::size_t i = 0; i < a.values->size(); ++i)
-            if (!std::isfinite((*a.values)[i]))
+            if (!core::IsFinite((*a.values)[i]))
                 return std::string(a.name) + "[" + std::to_string(i + 1) + "] is not finite";
-    if (!std::isfinite(s.WallConstant))
+    if (!core::IsFinite(s.WallConstant))
         return "WallConstant is not finite";
     return {};
 }

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace zorbelin::toolkit {
 
@@ -17,6 +18,8 @@ TApplication* Application = nullptr;
 
 namespace {
 const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+constexpr int kActivationTries = 5;
+constexpr int kActivationRetryMs = 150;
 const QEvent::Type kShowErrorBox = static_cast<QEvent::Type>(QEvent::registerEventType());
 }
 
@@ -72,6 +75,32 @@ void TApplication::HandleMessage()
 {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TApplication::ActivateTopFormLater()
+{
+    if (activationPending_)
+        return;
+    activationPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { ActivateTopForm(kActivationTries); },
+                              Qt::QueuedConnection);
+}
+
+void TApplication::ActivateTopForm(int tries)
+{
+    activationPending_ = false;
+    TForm* top = TopForm();
+    if (!top || !top->isVisible() || terminated_ || QApplication::activeWindow() == top)
+        return;
+    top->raise();
+    top->activateWindow();
+    // A window manager may still be busy with the windows just hidden and
+    // drop the request; ask again until the program is active.
+    if (tries > 1)
+        QTimer::singleShot(kActivationRetryMs, this, [this, tries] {
+            if (!QApplication::activeWindow())
+                ActivateTopForm(tries - 1);
+        });
 }
 
 void TApplication::Terminate()

@@ -49,6 +49,10 @@ public:
     // The innermost form being shown modally, or else the main form.
     TForm* TopForm() const { return showing_.empty() ? mainForm_ : showing_.back(); }
     void PushShowing(TForm* form) { showing_.push_back(form); }
+    // Activates the top form once the showings that end now have unwound:
+    // asking the window manager to activate a window that hides a moment
+    // later can leave the program with no active window at all.
+    void ActivateTopFormLater();
     void PopShowing(TForm* form)
     {
         if (!showing_.empty() && showing_.back() == form)
@@ -87,6 +91,7 @@ protected:
 private:
     void Adopt(std::unique_ptr<TForm> form);
     void RunErrorBox();
+    void ActivateTopForm(int tries);
 
     std::unique_ptr<QApplication> qt_;
     std::vector<std::unique_ptr<TForm>> forms_;
@@ -96,6 +101,7 @@ private:
     bool terminated_ = false;
     bool errorBoxOpen_ = false;
     bool errorBoxPending_ = false;
+    bool activationPending_ = false;
     QString errorText_;
     int errorsShown_ = 0;
     int errorsDropped_ = 0;

@@ -154,7 +154,10 @@ int TForm::ShowModal()
     }
 
     lastFocus_ = focusWidget();
-    const bool wasActive = QApplication::activeWindow() == this || !QApplication::activeWindow();
+    // The window system reports activation late: a window hidden a moment ago
+    // (the simulation over this one) may still count as active.
+    QWidget* active = QApplication::activeWindow();
+    const bool wasActive = !active || active == this || !active->isVisible();
     hide();
     if (Application)
         Application->PopShowing(this);
@@ -164,10 +167,8 @@ int TForm::ShowModal()
             if (entry.focus)
                 entry.focus->setFocus(Qt::OtherFocusReason);
         }
-    if (wasActive && previousActive) {
-        previousActive->raise();
-        previousActive->activateWindow();
-    }
+    if (wasActive && previousActive && Application)
+        Application->ActivateTopFormLater();
     modal_ = false;
     return modalResult_;
 }

@@ -27,16 +27,23 @@ for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
 [ -s "$ready" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$ready")"
 
-fail() { echo "FAIL: $*"; exit 1; }
-# Polls a condition (a shell command) for up to 5 s.
+context=start
+fail() {
+    echo "FAIL ($context): $*"
+    echo "active window: $(active 2>/dev/null); windows, bottom to top: $(stacking 2>/dev/null)"
+    [ -s "$log" ] && { echo "openbox said:"; tail -n 5 "$log"; }
+    exit 1
+}
+# Polls a condition (a shell command) for up to 5 s, or the seconds given.
 wait_for() {
-    for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done
+    for _ in $(seq $((${3:-5} * 10))); do eval "$1" && return 0; sleep 0.1; done
     fail "$2"
 }
 
 openbox --sm-disable >"$log" 2>&1 &
 wm=$!
-wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start"
+wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+    "openbox did not start" 30
 
 # EWMH reads.
 clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','; }
@@ -84,7 +91,7 @@ new_client() {
 
 "$program" >/dev/null 2>&1 &
 app=$!
-wait_for '[ "$(count $(clients))" -eq 1 ]' "the main menu did not appear"
+wait_for '[ "$(count $(clients))" -eq 1 ]' "the main menu did not appear" 30
 menu=$(clients)
 check_title_bar "$menu" "main menu"
 [ -z "$(transient_for "$menu")" ] || fail "the main menu is owned by another window"
@@ -107,6 +114,7 @@ open_intro() { # menu button y -> intro window
 }
 for road in "${roads[@]}"; do
     read -r button start startx menux rowy back <<<"$road"
+    context="menu button at y $button, Spustit by $start, back by $back"
     intro=$(open_intro "$button")
     same "$(transient_for "$intro")" "$menu" || fail "introduction not owned by the main menu"
     wm_state "$intro" | grep -q _NET_WM_STATE_MODAL || fail "introduction not modal"

@@ -125,7 +125,7 @@ TEST(OutputBuffer, NumbersAsTheCsvWantsThem)
 {
     for (const core::Extended v : {0.1L, -0.0L, 1.0L / 3, 8500000.0L, 1e-4940L, -2.5e300L}) {
         char expected[64];
-        std::snprintf(expected, sizeof expected, "%.21Lg", v);
+        std::snprintf(expected, sizeof expected, "%.21Lg", static_cast<long double>(v));
         EXPECT_EQ(Captured([&](OutputBuffer& o) { o.Extended(v); }), expected);
     }
     struct Case {

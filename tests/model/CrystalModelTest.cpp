@@ -15,7 +15,7 @@ namespace {
 
 constexpr auto Terms = PairTerms::Of;
 
-bool IsPositiveZero(Extended v) { return v == 0 && !std::signbit(v); }
+bool IsPositiveZero(Extended v) { return v == 0 && !SignBit(v); }
 
 // A state on the 840 x 540 field whose particle 0 is the one under test.
 CrystalState OneParticle(const CrystalParams& p, std::int32_t x, std::int32_t y,
@@ -40,7 +40,7 @@ constexpr std::int32_t kMiddleY1 = (540 - 70) / 2;
 
 // No forces and no drag, a time step of 1: only velocity, clamps, position
 // and walls remain, in numbers that are exact in binary.
-constexpr CrystalParams kQuiet{8, 70, 0, 710, 0.0L, 1.0L, 9.5L};
+constexpr CrystalParams kQuiet{8, 70, 0, 710, Extended(0), Extended(1), DecimalConstant(95, 1)};
 
 TEST(PairForce, WorkedExamples)
 {
@@ -308,14 +308,14 @@ TEST(DynamicsStep, FirstTickAfterGenerationIsPairForcesPlusWallPushes)
         DynamicsStepLiteral(s, null);
 
         const Extended k = static_cast<Extended>(p->ForceConstant) *
-                           (static_cast<Extended>(s.LatticeConstant * s.LatticeConstant) / 0.2025L);
+                           (static_cast<Extended>(s.LatticeConstant * s.LatticeConstant) / DecimalConstant(2025, 4));
         const Extended h = static_cast<Extended>(s.Settings.HalfStep);
         auto walls = [&](Extended acc, std::int64_t farGap, std::int64_t nearGap) {
-            const Extended f = static_cast<Extended>(farGap) + 0.1L;
-            const Extended n = static_cast<Extended>(nearGap) + 0.1L;
+            const Extended f = static_cast<Extended>(farGap) + DecimalConstant(1, 1);
+            const Extended n = static_cast<Extended>(nearGap) + DecimalConstant(1, 1);
             return (acc - k / ((f * h) * f)) + k / ((n * h) * n);
         };
-        auto clamp = [&](Extended v) { return std::fabs(v) > 100 ? v / p->ClampDivisor : v; };
+        auto clamp = [&](Extended v) { return Abs(v) > 100 ? v / p->ClampDivisor : v; };
         Extended sumX = 0, sumY = 0;
         for (int j = 0; j < s.Count(); ++j) {
             sumX = sumX + s.PairForceX[j];
@@ -324,10 +324,10 @@ TEST(DynamicsStep, FirstTickAfterGenerationIsPairForcesPlusWallPushes)
         const Extended accX = walls(sumX, s.MaxX() - x, x);
         const Extended accY = walls(sumY, s.MaxY() - y, y);
         // A wall may have turned the sign, nothing else.
-        EXPECT_EQ(std::fabs(s.AccX[last]), std::fabs(clamp(accX))) << p->ParticleCount;
-        EXPECT_EQ(std::fabs(s.AccY[last]), std::fabs(clamp(accY))) << p->ParticleCount;
-        EXPECT_EQ(std::fabs(s.VelX[last]), std::fabs(clamp(accX * p->TimeStep)));
-        EXPECT_EQ(std::fabs(s.VelY[last]), std::fabs(clamp(accY * p->TimeStep)));
+        EXPECT_EQ(Abs(s.AccX[last]), Abs(clamp(accX))) << p->ParticleCount;
+        EXPECT_EQ(Abs(s.AccY[last]), Abs(clamp(accY))) << p->ParticleCount;
+        EXPECT_EQ(Abs(s.VelX[last]), Abs(clamp(accX * p->TimeStep)));
+        EXPECT_EQ(Abs(s.VelY[last]), Abs(clamp(accY * p->TimeStep)));
     }
 }
 

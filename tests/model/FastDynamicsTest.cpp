@@ -376,11 +376,17 @@ TEST(FastDynamics, PreparingAgainForTheSameFieldKeepsWhatTheTablesLearnt)
     EXPECT_TRUE(SameState(first, third));
 }
 
-TEST(FastDynamics, CrystalOneNeedsNoTable)
+TEST(FastDynamics, CrystalOneNeedsNoTableWithTheX87)
 {
     DynamicsStepper stepper(kCrystal1);
     stepper.Prepare(kWidth, kHeight);
+#if ZORBELIN_SOFT_EXTENDED
+    // The software arctangent, sine and cosine make even 64 pairs a tick
+    // worth a table: offsets within 1..W - 1, 1..H - 1.
+    EXPECT_EQ(stepper.TableBytes(), std::size_t{770} * 470 * 64);
+#else
     EXPECT_EQ(stepper.TableBytes(), 0u);
+#endif
 }
 
 // The symmetries the table's sign rule rests on, for every offset a table

@@ -275,9 +275,11 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn)
     };
     auto original = Form1->BitBtn1->OnClick;
     Form1->BitBtn1->OnClick = [] {
-        volatile core::Extended big = 1e4000L;
-        volatile core::Extended r = big * big;
-        (void)r;
+        // Hidden from the optimiser, so that the overflow happens at run time.
+        core::Extended big = 1e4000L;
+        asm volatile("" : "+m"(big));
+        core::Extended r = big * big;
+        asm volatile("" : : "m"(r));
         core::CheckArithmetic();
     };
     Click(Form1->BitBtn1);

@@ -1,0 +1,89 @@
+#include "RunCommand.h"
+
+#include "LabErrors.h"
+#include "LabOptions.h"
+#include "ModelRunner.h"
+#include "SafeFile.h"
+
+#include "core/Canvas.h"
+
+#include <cstdint>
+
+namespace zorbelin::lab {
+
+namespace {
+
+void WritePositionHeader(OutputBuffer& out, const ModelInfo& m)
+{
+    out.Text("tick,particle,x,y");
+    if (m.Kind == ModelKind::Diffusion)
+        out.Text(",species");
+    if (m.IsCrystal())
+        out.Text(",vx,vy,ax,ay");
+    out.EndRow();
+}
+
+void WritePositionRows(OutputBuffer& out, std::uint64_t tick, const FrameView& f)
+{
+    for (int i = 0; i < f.Count(); ++i) {
+        out.Unsigned(tick);
+        out.Char(',');
+        out.Integer(i + 1);
+        out.Char(',');
+        out.Integer(f.X[i]);
+        out.Char(',');
+        out.Integer(f.Y[i]);
+        if (!f.Species.empty()) {
+            out.Char(',');
+            out.Integer(f.Species[i]);
+        }
+        if (!f.VX.empty())
+            for (const auto* values : {&f.VX, &f.VY, &f.AX, &f.AY}) {
+                out.Char(',');
+                out.Extended((*values)[i]);
+            }
+        out.EndRow();
+    }
+}
+
+} // namespace
+
+int Finish(OutputBuffer& out)
+{
+    if (!out.Flush())
+        ThrowWriteError("standard output", out.Error());
+    return kExitOk;
+}
+
+int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
+{
+    const RunSettings settings = ParseRun(args, "run");
+    OutputBuffer out(stdOut);
+    core::NullCanvas canvas;
+    ModelRunner runner(settings, canvas);
+    if (settings.Hash) {
+        RunPrintedFrames(runner, settings, [](std::uint64_t) {});
+        char line[40];
+        std::snprintf(line, sizeof line, "fnv1a64 %016llx",
+                      static_cast<unsigned long long>(runner.StateHash()));
+        out.Text(line);
+        out.EndRow();
+        return Finish(out);
+    }
+    WritePositionHeader(out, runner.Model());
+    RunPrintedFrames(runner, settings, [&](std::uint64_t tick) {
+        WritePositionRows(out, tick, runner.Frame());
+        if (out.Failed())
+            ThrowWriteError("standard output", out.Error());
+    });
+    return Finish(out);
+}
+
+int PrintText(const std::string& text, std::FILE* out)
+{
+    OutputBuffer buffer(out);
+    buffer.Text(text);
+    return Finish(buffer);
+}
+
+} // namespace zorbelin::lab

@@ -1,0 +1,331 @@
+// The software extended type against the x87 unit: every operation on
+// millions of operands drawn from each boundary class, bit for bit, flags
+// included. Where there is no x87 the same operand stream must give the hash
+// that the x87 results give.
+#include "core/Numeric.h"
+#include "core/SoftExtended.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+using namespace zorbelin::core;
+
+namespace {
+
+constexpr bool kHaveX87 =
+#if defined(__x86_64__) || defined(__i386__)
+    true;
+#else
+    false;
+#endif
+
+struct SplitMix {
+    std::uint64_t State;
+    std::uint64_t Next()
+    {
+        std::uint64_t z = (State += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+};
+
+// A significand of one of the shapes that make ties and exact results:
+// random, a few leading bits then zeros, all ones, a single bit.
+std::uint64_t DrawSignificand(SplitMix& rng)
+{
+    const std::uint64_t top = std::uint64_t{1} << 63;
+    switch (rng.Below(6)) {
+    case 0: {
+        const int bits = 1 + rng.Below(64); // leading bits kept
+        return top | ((rng.Next() >> (64 - bits)) << (64 - bits));
+    }
+    case 1:
+        return ~std::uint64_t{0};
+    case 2:
+        return top;
+    case 3:
+        return top | (rng.Next() >> rng.Below(64)); // zeros below the leading bit
+    default:
+        return top | rng.Next();
+    }
+}
+
+// An operand: mostly finite values near the ends of the exponent range, in
+// the middle and anywhere; sometimes a denormal, a zero, an infinity or a NaN.
+SoftExtended DrawOperand(SplitMix& rng, int aroundExponent = -1)
+{
+    const std::uint16_t sign = (rng.Next() & 1) ? 0x8000 : 0;
+    std::uint64_t m = DrawSignificand(rng);
+    int e;
+    if (aroundExponent >= 0) {
+        // A partner for an addition: an exponent difference up to 70 either
+        // way, so that every alignment and every sticky case occurs.
+        e = aroundExponent + rng.Below(141) - 70;
+        if (e < 1 || e > 0x7FFE)
+            e = 1 + rng.Below(0x7FFE);
+    } else {
+        switch (rng.Below(16)) {
+        case 0:
+            return SoftExtended::FromBits(sign, 0);
+        case 1:
+            return SoftExtended::FromBits(sign | 0x7FFF, std::uint64_t{1} << 63);
+        case 2: // a quiet NaN with a random payload
+            return SoftExtended::FromBits(sign | 0x7FFF, (std::uint64_t{3} << 62) | (rng.Next() >> 2));
+        case 3:
+        case 4: // denormal
+            return SoftExtended::FromBits(sign, (m >> 1) >> rng.Below(64));
+        case 5:
+        case 6:
+            e = 1 + rng.Below(140);
+            break;
+        case 7:
+        case 8:
+            e = 0x7FFE - rng.Below(140);
+            break;
+        case 9:
+        case 10:
+        case 11:
+            e = 16383 - 80 + rng.Below(161);
+            break;
+        default:
+            e = 1 + rng.Below(0x7FFE);
+        }
+    }
+    return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | e), m);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+long double ToX87(SoftExtended x) { return static_cast<long double>(x); }
+
+SoftExtended FromX87(long double v)
+{
+    std::uint64_t m;
+    std::uint16_t se;
+    std::memcpy(&m, &v, 8);
+    std::memcpy(&se, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+    return SoftExtended::FromBits(se, m);
+}
+
+long double X87Sqrt(long double x)
+{
+    long double r;
+    asm volatile("fsqrt" : "=t"(r) : "0"(x));
+    return r;
+}
+
+unsigned X87Flags()
+{
+    const int f = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    return ((f & FE_INVALID) ? softflags::kInvalid : 0) |
+           ((f & FE_DIVBYZERO) ? softflags::kDivideByZero : 0) |
+           ((f & FE_OVERFLOW) ? softflags::kOverflow : 0);
+}
+#endif
+
+bool SameResult(SoftExtended a, SoftExtended b)
+{
+    // NaNs agree as NaNs; their payloads are nobody's business.
+    if (a.IsNaN() || b.IsNaN())
+        return a.IsNaN() && b.IsNaN();
+    return a.SignExponent() == b.SignExponent() && a.Significand() == b.Significand();
+}
+
+struct Hash {
+    std::uint64_t Value = 0xCBF29CE484222325u;
+    void Add(std::uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i) {
+            Value ^= (v >> (8 * i)) & 0xFF;
+            Value *= 0x100000001B3u;
+        }
+    }
+    void Add(SoftExtended x)
+    {
+        if (x.IsNaN()) {
+            Add(0x7FFFu);
+            return;
+        }
+        Add(x.SignExponent());
+        Add(x.Significand());
+    }
+};
+
+enum class Op { Add, Subtract, Multiply, Divide, Sqrt };
+constexpr const char* kOpNames[] = {"+", "-", "*", "/", "sqrt"};
+
+SoftExtended Apply(Op op, SoftExtended a, SoftExtended b)
+{
+    switch (op) {
+    case Op::Add: return a + b;
+    case Op::Subtract: return a - b;
+    case Op::Multiply: return a * b;
+    case Op::Divide: return a / b;
+    case Op::Sqrt: return SoftExtended::Sqrt(a);
+    }
+    return {};
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+long double ApplyX87(Op op, long double a, long double b)
+{
+    volatile long double va = a, vb = b, r = 0;
+    switch (op) {
+    case Op::Add: r = va + vb; break;
+    case Op::Subtract: r = va - vb; break;
+    case Op::Multiply: r = va * vb; break;
+    case Op::Divide: r = va / vb; break;
+    case Op::Sqrt: r = X87Sqrt(va); break;
+    }
+    return r;
+}
+#endif
+
+// Runs `count` operations of each kind on one operand stream; on the x87
+// checks each against the instruction and returns the hash of the results
+// and flags.
+std::uint64_t Sweep(std::uint64_t seed, int count)
+{
+    SplitMix rng{seed};
+    Hash hash;
+    int failures = 0;
+    for (int i = 0; i < count; ++i) {
+        const SoftExtended a = DrawOperand(rng);
+        const bool partner = (rng.Next() & 3) != 0 && !a.IsNaN() && !a.IsInf() && a.BiasedExponent() != 0;
+        const SoftExtended b = partner ? DrawOperand(rng, a.BiasedExponent()) : DrawOperand(rng);
+        for (Op op : {Op::Add, Op::Subtract, Op::Multiply, Op::Divide, Op::Sqrt}) {
+            softflags::raised = 0;
+            const SoftExtended soft = Apply(op, a, b);
+            const unsigned softFlags = softflags::raised;
+            hash.Add(soft);
+            hash.Add(softFlags);
+#if defined(__x86_64__) || defined(__i386__)
+            std::feclearexcept(FE_ALL_EXCEPT);
+            const SoftExtended hard = FromX87(ApplyX87(op, ToX87(a), ToX87(b)));
+            const unsigned hardFlags = X87Flags();
+            if ((!SameResult(soft, hard) || softFlags != hardFlags) && ++failures <= 10) {
+                ADD_FAILURE() << std::hex << "op " << kOpNames[static_cast<int>(op)] << " a "
+                              << a.SignExponent() << ":" << a.Significand() << " b "
+                              << b.SignExponent() << ":" << b.Significand() << " soft "
+                              << soft.SignExponent() << ":" << soft.Significand() << " flags "
+                              << softFlags << " x87 " << hard.SignExponent() << ":"
+                              << hard.Significand() << " flags " << hardFlags;
+            }
+#endif
+        }
+    }
+    softflags::raised = 0;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return hash.Value;
+}
+
+TEST(SoftExtended, ArithmeticMatchesTheX87OnAMillionOperandPairsOfEveryClass)
+{
+    // Recorded from the x87 instructions: the loop above checks them one by
+    // one on x86-64, and elsewhere the same results must hash the same.
+    EXPECT_EQ(Sweep(20261215, 1000000), 0x372813e85952bff0u);
+}
+
+// Comparisons, conversions to double and to integers, and from integers, on
+// one operand stream; returns the hash of the results and flags.
+std::uint64_t SweepConversions(std::uint64_t seed, int count)
+{
+    SplitMix rng{seed};
+    Hash hash;
+    int failures = 0;
+    auto report = [&](const char* what, SoftExtended a, SoftExtended b) {
+        if (++failures <= 10)
+            ADD_FAILURE() << std::hex << what << " a " << a.SignExponent() << ":" << a.Significand()
+                          << " b " << b.SignExponent() << ":" << b.Significand();
+    };
+    for (int i = 0; i < count; ++i) {
+        const SoftExtended a = DrawOperand(rng);
+        // Equal magnitudes and neighbours often, so that ties are compared.
+        SoftExtended b = DrawOperand(rng);
+        switch (rng.Below(4)) {
+        case 0: b = a; break;
+        case 1: b = SoftExtended::FromBits(a.SignExponent() ^ 0x8000, a.Significand()); break;
+        case 2:
+            if (a.Significand() != ~std::uint64_t{0} && a.BiasedExponent() != 0x7FFF)
+                b = SoftExtended::FromBits(a.SignExponent(), a.Significand() + 1);
+            break;
+        default: break;
+        }
+        softflags::raised = 0;
+        const unsigned compared = (a < b) | (a <= b) << 1 | (a == b) << 2 | (a > b) << 3 |
+                                  (a >= b) << 4 | (a != b) << 5;
+        const unsigned compareFlags = softflags::raised;
+        softflags::raised = 0;
+        const double d = static_cast<double>(a);
+        const unsigned doubleFlags = softflags::raised;
+        std::uint64_t dBits;
+        std::memcpy(&dBits, &d, 8);
+        // An integer of any width, back and forth.
+        const auto n = static_cast<std::int64_t>(rng.Next() >> rng.Below(64)) * ((rng.Next() & 1) ? -1 : 1);
+        const SoftExtended fromInt(n);
+        hash.Add(compared);
+        hash.Add(compareFlags);
+        hash.Add(std::isnan(d) ? 0x7FF8000000000000u : dBits);
+        hash.Add(doubleFlags);
+        hash.Add(fromInt);
+#if ZORBELIN_SOFT_EXTENDED
+        softflags::raised = 0;
+        const std::int64_t truncated = TruncToInt(a);
+        hash.Add(static_cast<std::uint64_t>(truncated));
+        hash.Add(softflags::raised);
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+        const volatile long double x = ToX87(a), y = ToX87(b);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const unsigned hardCompared = (x < y) | (x <= y) << 1 | (x == y) << 2 | (x > y) << 3 |
+                                      (x >= y) << 4 | (x != y) << 5;
+        if (compared != hardCompared || compareFlags != X87Flags())
+            report("comparison", a, b);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const volatile double hd = static_cast<double>(x);
+        std::uint64_t hdBits;
+        const double hdCopy = hd;
+        std::memcpy(&hdBits, &hdCopy, 8);
+        if ((std::isnan(d) ? !std::isnan(hdCopy) : dBits != hdBits) || doubleFlags != X87Flags())
+            report("to double", a, b);
+        if (!SameResult(fromInt, FromX87(static_cast<long double>(n))))
+            report("from int64", SoftExtended(n), b);
+        if (!SameResult(SoftExtended(d), FromX87(static_cast<long double>(d))))
+            report("from double", a, b);
+#if ZORBELIN_SOFT_EXTENDED
+        std::int64_t hardTruncated;
+        unsigned short saved, chop;
+        asm volatile("fnstcw %0" : "=m"(saved));
+        chop = static_cast<unsigned short>(saved | 0x0C00);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        asm volatile("fldcw %1\n\tfistpll %0\n\tfldcw %2"
+                     : "=m"(hardTruncated)
+                     : "m"(chop), "m"(saved), "t"(static_cast<long double>(x))
+                     : "st");
+        if (truncated != hardTruncated || (softflags::raised != 0) != (X87Flags() != 0))
+            report("TruncToInt", a, b);
+#endif
+#endif
+    }
+    softflags::raised = 0;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return hash.Value;
+}
+
+TEST(SoftExtended, ComparisonsAndConversionsMatchTheX87)
+{
+    const std::uint64_t hash = SweepConversions(1332, 1000000);
+#if ZORBELIN_SOFT_EXTENDED
+    // With TruncToInt of the software type, checked against fistp.
+    EXPECT_EQ(hash, 0xfff09b015f7ed03fu) << std::hex << hash;
+#else
+    EXPECT_EQ(hash, 0xb0d8b2373d17a5dfu) << std::hex << hash;
+#endif
+}
+
+} // namespace
