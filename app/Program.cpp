@@ -1,28 +1,27 @@
 #include "Program.h"
 
 #include "Unit1.h"
-#include "crystal/Unit7.h"
-#include "crystal/Unit9.h"
+#include "crystal/ui/Unit7.h"
+#include "crystal/ui/Unit9.h"
 #include "intro/Unit2.h"
 #include "intro/Unit4.h"
 #include "intro/Unit6.h"
 #include "intro/Unit8.h"
-#include "walk/Unit3.h"
-#include "walk/Unit5.h"
+#include "walk/ui/Unit3.h"
+#include "walk/ui/Unit5.h"
 
-#include <QApplication>
-#include <QIcon>
+#include <string>
 
 namespace zorbelin::app {
 
 void CreateForms(toolkit::TApplication& application)
 {
-    application.Title = QStringLiteral("Zorbelin");
-    QApplication::setDesktopFileName(QStringLiteral("io.github.zorbelin.Zorbelin"));
-    QIcon icon;
+    application.Title = "Zorbelin";
+    application.SetDesktopFileName("io.github.zorbelin.Zorbelin");
+    toolkit::TIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/pictures/icons/zorbelin-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+        icon.Sizes.emplace_back(size, "icons/zorbelin-" + std::to_string(size) + ".png");
+    application.SetIcon(icon);
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     application.CreateForm(Form3);

@@ -6,7 +6,6 @@
 #include "intro/Unit8.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
-#include "toolkit/Picture.h"
 #include "toolkit/TextBlock.h"
 
 using namespace zorbelin;
@@ -57,25 +56,25 @@ const FontSpec kButtonFont{kWindowFace, 11, true, std::nullopt};
 
 TForm1::TForm1()
 {
-    StaticText1 = new TStaticText(this, QStringLiteral("Zorbelin"), QPoint(32, 16),
+    StaticText1 = new TStaticText(this, "Zorbelin", TPoint{32, 16},
                                   FontSpec{kTahoma, 23, true, core::colors::Red});
-    StaticText27 = new TStaticText(this, QString::fromUtf8("Zorbelin 1.0 · 2026"), QPoint(712, 8),
+    StaticText27 = new TStaticText(this, "Zorbelin 1.0 · 2026", TPoint{712, 8},
                                    FontSpec{kWindowFace, 13, false, core::colors::Navy});
     TextLines = AddTextPieces(this, kText, kWindowFace, 16);
-    Image1 = new TImage(this, QRect(576, 248, 265, 337));
-    Image1->SetPicture(LoadJpegResource(QStringLiteral(":/pictures/microscope.jpg")));
-    Image1->setAccessibleName(QString::fromUtf8("Fotografie starého mosazného mikroskopu na otevřené dřevěné krabici"));
-    StaticText31 = new TStaticText(this, QString::fromUtf8("Brownův mikroskop"), QPoint(416, 512),
+    Image1 = new TImage(this, TBounds{576, 248, 265, 337});
+    Image1->LoadPicture("microscope.jpg");
+    Image1->SetAccessibleName("Fotografie starého mosazného mikroskopu na otevřené dřevěné krabici");
+    StaticText31 = new TStaticText(this, "Brownův mikroskop", TPoint{416, 512},
                                    FontSpec{kWindowFace, 16, false, core::colors::Navy});
     StaticText32 = new TStaticText(
-        this, QString::fromUtf8("Takovýmto mikroskopem pozroval poprvé Brownův pohyb"),
-        QPoint(208, 544), FontSpec{kWindowFace, 13, false, core::colors::Navy});
+        this, "Takovýmto mikroskopem pozroval poprvé Brownův pohyb",
+        TPoint{208, 544}, FontSpec{kWindowFace, 13, false, core::colors::Navy});
 
-    BitBtn1 = new TBitBtn(this, QString::fromUtf8("Brownův pohyb"), QRect(24, 440, 97, 25), kButtonFont);
-    BitBtn2 = new TBitBtn(this, QString::fromUtf8("Difúze"), QRect(24, 472, 97, 25), kButtonFont);
-    BitBtn3 = new TBitBtn(this, QString::fromUtf8("Gelvany 1"), QRect(24, 504, 97, 25), kButtonFont);
-    BitBtn4 = new TBitBtn(this, QString::fromUtf8("Gelvany 2"), QRect(24, 536, 97, 25), kButtonFont);
-    BitBtn5 = new TBitBtn(this, QString::fromUtf8("Konec"), QRect(24, 568, 75, 25),
+    BitBtn1 = new TBitBtn(this, "Brownův pohyb", TBounds{24, 440, 97, 25}, kButtonFont);
+    BitBtn2 = new TBitBtn(this, "Difúze", TBounds{24, 472, 97, 25}, kButtonFont);
+    BitBtn3 = new TBitBtn(this, "Gelvany 1", TBounds{24, 504, 97, 25}, kButtonFont);
+    BitBtn4 = new TBitBtn(this, "Gelvany 2", TBounds{24, 536, 97, 25}, kButtonFont);
+    BitBtn5 = new TBitBtn(this, "Konec", TBounds{24, 568, 75, 25},
                           FontSpec{kWindowFace, 13, true, std::nullopt}, TBitBtnKind::bkAbort);
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
     BitBtn2->OnClick = [this] { BitBtn2Click(); };

@@ -8,7 +8,6 @@
 #include <vector>
 
 class TForm1 : public zorbelin::toolkit::TForm {
-    Q_OBJECT
 public:
     TForm1();
 

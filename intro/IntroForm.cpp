@@ -1,7 +1,6 @@
 #include "IntroForm.h"
 
 #include "toolkit/Fonts.h"
-#include "toolkit/Picture.h"
 
 namespace zorbelin::intro {
 
@@ -10,21 +9,21 @@ using namespace toolkit;
 TIntroForm::TIntroForm(const IntroContent& content, std::function<TForm*()> simulation)
     : simulation_(std::move(simulation))
 {
-    StaticText1 = new TStaticText(this, QString::fromUtf8(content.Heading), QPoint(32, 16),
+    StaticText1 = new TStaticText(this, content.Heading, TPoint{32, 16},
                                   FontSpec{kTahoma, 23, true, core::colors::Red});
     const FontSpec buttonFont{kWindowFace, 11, true, std::nullopt};
-    BitBtn1 = new TBitBtn(this, QString::fromUtf8("Spustit"), QRect(48, 472, 75, 25), buttonFont,
+    BitBtn1 = new TBitBtn(this, "Spustit", TBounds{48, 472, 75, 25}, buttonFont,
                           TBitBtnKind::bkOK);
-    BitBtn2 = new TBitBtn(this, QString::fromUtf8("Konec"), QRect(48, 520, 75, 25), buttonFont,
+    BitBtn2 = new TBitBtn(this, "Konec", TBounds{48, 520, 75, 25}, buttonFont,
                           TBitBtnKind::bkAbort);
-    StaticText27 = new TStaticText(this, QString::fromUtf8("Zorbelin 1.0 · 2026"), QPoint(712, 8),
+    StaticText27 = new TStaticText(this, "Zorbelin 1.0 · 2026", TPoint{712, 8},
                                    FontSpec{kWindowFace, 13, false, core::colors::Navy});
     TextLines = AddTextPieces(this, content.Text, kWindowFace, 16);
     Image1 = new TImage(this, content.Picture.Bounds);
-    Image1->SetPicture(LoadJpegResource(QString::fromUtf8(content.Picture.Resource)));
-    Image1->setAccessibleName(QString::fromUtf8(content.Picture.Description));
+    Image1->LoadPicture(content.Picture.Resource);
+    Image1->SetAccessibleName(content.Picture.Description);
     if (content.Caption)
-        Caption = new TStaticText(this, QString::fromUtf8(content.Caption->Text),
+        Caption = new TStaticText(this, content.Caption->Text,
                                   content.Caption->TopLeft,
                                   FontSpec{kWindowFace, content.Caption->PixelHeight, false,
                                            core::colors::Navy});

@@ -13,14 +13,14 @@
 namespace zorbelin::intro {
 
 struct PictureSpec {
-    const char* Resource;
-    QRect Bounds;
+    const char* Resource; // a built-in picture's name
+    toolkit::TBounds Bounds;
     const char* Description; // what a screen reader says of it
 };
 
 struct CaptionSpec {
     const char* Text;
-    QPoint TopLeft;
+    toolkit::TPoint TopLeft;
     int PixelHeight;
 };
 
@@ -32,7 +32,6 @@ struct IntroContent {
 };
 
 class TIntroForm : public toolkit::TForm {
-    Q_OBJECT
 public:
     // simulation: the window "Spustit" shows.
     TIntroForm(const IntroContent& content, std::function<toolkit::TForm*()> simulation);

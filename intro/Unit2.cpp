@@ -1,6 +1,6 @@
 #include "Unit2.h"
 
-#include "walk/Unit3.h"
+#include "walk/ui/Unit3.h"
 
 TForm2* Form2 = nullptr;
 
@@ -27,9 +27,9 @@ const zorbelin::intro::IntroContent kContent{
         {8, 408, "molekul s teplotou, a z ní pak například i počet a velikost molekul"},
         {8, 432, "v roztoku."},
     },
-    {":/pictures/brown.jpg", QRect(552, 240, 297, 353),
+    {"brown.jpg", {552, 240, 297, 353},
      "Portrét staršího muže v tmavém kabátě a bílém nákrčníku"},
-    zorbelin::intro::CaptionSpec{"Robert Brown", QPoint(432, 560), 16},
+    zorbelin::intro::CaptionSpec{"Robert Brown", {432, 560}, 16},
 };
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "intro/IntroForm.h"
 
 class TForm2 : public zorbelin::intro::TIntroForm {
-    Q_OBJECT
 public:
     TForm2();
 };

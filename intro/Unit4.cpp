@@ -1,7 +1,7 @@
 #include "Unit4.h"
 
 #include "toolkit/Fonts.h"
-#include "walk/Unit5.h"
+#include "walk/ui/Unit5.h"
 
 TForm4* Form4 = nullptr;
 
@@ -30,7 +30,7 @@ const zorbelin::intro::IntroContent kContent{
         {8, 392, "je nepatrně malá, i když to v principu vyloučeno není. Na tom lze vysvětlit entropii, míru neuspořádanosti,"},
         {8, 416, "a druhý termodynamický zákon v jeho různých formulacích."},
     },
-    {":/pictures/glasses.jpg", QRect(440, 440, 401, 153),
+    {"glasses.jpg", {440, 440, 401, 153},
      "Pět sklenic vody, v nichž se šíří fialové barvivo, od pramínků po rovnoměrnou barvu"},
     std::nullopt,
 };

@@ -1,6 +1,6 @@
 #include "Unit6.h"
 
-#include "crystal/Unit7.h"
+#include "crystal/ui/Unit7.h"
 #include "toolkit/Fonts.h"
 
 TForm6* Form6 = nullptr;
@@ -35,7 +35,7 @@ const zorbelin::intro::IntroContent kContent{
         {8, 408, "Rozletět se jako plyn ale nemohou: osm částic se navzájem"},
         {8, 432, "odpuzuje a už od začátku zaplňuje celé pole."},
     },
-    {":/pictures/force.jpg", QRect(480, 96, 369, 345),
+    {"force.jpg", {480, 96, 369, 345},
      "Graf mezimolekulové síly v závislosti na vzdálenosti; šipka a ukazuje mřížkovou konstantu"},
     std::nullopt,
 };

@@ -4,7 +4,6 @@
 #include "intro/IntroForm.h"
 
 class TForm6 : public zorbelin::intro::TIntroForm {
-    Q_OBJECT
 public:
     TForm6();
 

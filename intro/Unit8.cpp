@@ -1,6 +1,6 @@
 #include "Unit8.h"
 
-#include "crystal/Unit9.h"
+#include "crystal/ui/Unit9.h"
 
 TForm8* Form8 = nullptr;
 
@@ -23,10 +23,10 @@ const zorbelin::intro::IntroContent kContent{
         {8, 312, "do jednoho shluku uprostřed obrazovky: látka zkapalněla. Snížíme-li teplotu dále na 1, částice pomalu"},
         {8, 336, "znovu zaujmou pravidelný tvar: látka ztuhla."},
     },
-    {":/pictures/stm.jpg", QRect(544, 368, 233, 225),
+    {"stm.jpg", {544, 368, 233, 225},
      "Snímek krystalické mřížky kovu z tunelového mikroskopu, pravidelné řady atomů"},
     zorbelin::intro::CaptionSpec{"Krystalická mřížka kovu. Záběr z STM zvětšeno 15 000 000 x.",
-                                 QPoint(176, 392), 13},
+                                 {176, 392}, 13},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -26,7 +27,7 @@ TApplication::TApplication(int& argc, char** argv)
     : qt_(std::make_unique<QApplication>(argc, argv))
 {
     Application = this;
-    Title = QStringLiteral("Zorbelin");
+    Title = "Zorbelin";
     // Closing windows never ends the loop by itself: only Terminate does.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -156,12 +157,26 @@ void TApplication::RunErrorBox()
         QWidget* over = QApplication::activeWindow();
         if (!qobject_cast<TForm*>(over))
             over = TopForm();
-        QMessageBox box(QMessageBox::Critical, Title, errorText_, QMessageBox::NoButton, over);
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title), errorText_, QMessageBox::NoButton, over);
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     }
     errorBoxOpen_ = false;
+}
+
+void TApplication::SetDesktopFileName(std::string_view name)
+{
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(name.data(), qsizetype(name.size())));
+}
+
+void TApplication::SetIcon(const TIcon& icon)
+{
+    QIcon windowIcon;
+    for (const auto& [size, name] : icon.Sizes)
+        windowIcon.addFile(QStringLiteral(":/pictures/") + QString::fromStdString(name),
+                           QSize(size, size));
+    QApplication::setWindowIcon(windowIcon);
 }
 
 } // namespace zorbelin::toolkit

@@ -5,9 +5,13 @@
 #include <QObject>
 #include <QString>
 
+#include "toolkit/Types.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QApplication;
@@ -25,7 +29,12 @@ public:
     // Fonts, arithmetic environment and the application-wide look.
     void Initialize();
 
-    QString Title;
+    std::string Title; // UTF-8
+
+    // How the desktop knows the program: the name of its launcher (without
+    // ".desktop") and its icon.
+    void SetDesktopFileName(std::string_view name);
+    void SetIcon(const TIcon& icon);
 
     // Creates a form hidden; the first created becomes the main form.
     template <class T>

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "Form.h"
+#include "Picture.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -26,6 +27,8 @@ namespace {
 constexpr int kGlyphSize = 18;
 
 QColor Q(core::Color c) { return QColor(c.r, c.g, c.b); }
+QString U(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QRect R(TBounds b) { return QRect(b.Left, b.Top, b.Width, b.Height); }
 
 void ApplyTextColor(QWidget* widget, QPalette::ColorRole role, std::optional<core::Color> color)
 {
@@ -75,11 +78,11 @@ QPalette KeepColoursWhenDisabled(QPalette palette)
     return palette;
 }
 
-TBitBtn::TBitBtn(TForm* owner, const QString& caption, QRect bounds, FontSpec font,
+TBitBtn::TBitBtn(TForm* owner, std::string_view caption, TBounds bounds, FontSpec font,
                  TBitBtnKind kind)
-    : QPushButton(caption, owner), owner_(owner), kind_(kind)
+    : QPushButton(U(caption), owner), owner_(owner), kind_(kind)
 {
-    setGeometry(bounds);
+    setGeometry(R(bounds));
     setFont(MakeFont(font.Face, font.PixelHeight, font.Bold));
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
@@ -101,6 +104,8 @@ TBitBtn::TBitBtn(TForm* owner, const QString& caption, QRect bounds, FontSpec fo
     }
     connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }
+
+void TBitBtn::SetCaption(std::string_view caption) { setText(U(caption)); }
 
 void TBitBtn::SetFontColor(std::optional<core::Color> color)
 {
@@ -145,8 +150,8 @@ void TBitBtn::Click()
         Application->Dispatch(OnClick);
 }
 
-TLabel::TLabel(QWidget* parent, const QString& text, QPoint topLeft, FontSpec font)
-    : QLabel(text, parent), color_(font.Color)
+TLabel::TLabel(TForm* parent, std::string_view text, TPoint topLeft, FontSpec font)
+    : QLabel(U(text), parent), color_(font.Color)
 {
     setFont(MakeFont(font.Face, font.PixelHeight, font.Bold));
     setFocusPolicy(Qt::NoFocus);
@@ -154,28 +159,30 @@ TLabel::TLabel(QWidget* parent, const QString& text, QPoint topLeft, FontSpec fo
     setContentsMargins(0, 0, 0, 0);
     setMargin(0);
     ApplyTextColor(this, QPalette::WindowText, font.Color);
-    move(topLeft);
+    move(topLeft.X, topLeft.Y);
     adjustSize();
 }
 
-void TLabel::SetCaption(const QString& text)
+void TLabel::SetCaption(std::string_view text)
 {
-    setText(text);
+    setText(U(text));
     adjustSize();
     if (!readOutOf_.isEmpty())
-        setAccessibleName(readOutOf_ + QStringLiteral(": ") + text);
+        setAccessibleName(readOutOf_ + QStringLiteral(": ") + this->text());
 }
 
-void TLabel::SetReadOutOf(const QString& what)
+std::string TLabel::Caption() const { return text().toStdString(); }
+
+void TLabel::SetReadOutOf(std::string_view what)
 {
-    readOutOf_ = what;
-    SetCaption(text());
+    readOutOf_ = U(what);
+    SetCaption(text().toStdString());
 }
 
-TScrollBar::TScrollBar(QWidget* parent, QRect bounds, int min, int max, int position)
+TScrollBar::TScrollBar(TForm* parent, TBounds bounds, int min, int max, int position)
     : QScrollBar(Qt::Horizontal, parent)
 {
-    setGeometry(bounds);
+    setGeometry(R(bounds));
     setRange(min, max);
     setSingleStep(1);
     setPageStep(1);
@@ -318,14 +325,23 @@ void InstallAccessibleImages()
     QAccessible::installFactory(AccessibleImage);
 }
 
-TImage::TImage(QWidget* parent, QRect bounds) : QWidget(parent)
+TImage::TImage(TForm* parent, TBounds bounds) : QWidget(parent)
 {
-    setGeometry(bounds);
+    setGeometry(R(bounds));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 TImage::~TImage() = default;
+
+void TImage::LoadPicture(std::string_view name)
+{
+    SetPicture(LoadJpegResource(QStringLiteral(":/pictures/") + U(name)));
+}
+
+void TImage::SetAccessibleName(std::string_view name) { setAccessibleName(U(name)); }
+
+void TScrollBar::SetAccessibleName(std::string_view name) { setAccessibleName(U(name)); }
 
 void TImage::SetPicture(const QImage& picture)
 {

@@ -4,6 +4,7 @@
 
 #include "core/Canvas.h"
 #include "core/PixelSurface.h"
+#include "toolkit/Types.h"
 
 #include <QImage>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace zorbelin::toolkit {
 
@@ -41,13 +44,13 @@ enum class TBitBtnKind { bkCustom, bkOK, bkAbort };
 class TBitBtn : public QPushButton {
     Q_OBJECT
 public:
-    TBitBtn(TForm* owner, const QString& caption, QRect bounds, FontSpec font,
+    TBitBtn(TForm* owner, std::string_view caption, TBounds bounds, FontSpec font,
             TBitBtnKind kind = TBitBtnKind::bkCustom);
 
     TBitBtnKind Kind() const { return kind_; }
     int ModalResult() const { return modalResult_; }
     bool Default() const { return default_; }
-    void SetCaption(const QString& caption) { setText(caption); }
+    void SetCaption(std::string_view caption);
     void SetFontColor(std::optional<core::Color> color);
     std::optional<core::Color> FontColor() const { return fontColor_; }
 
@@ -70,12 +73,12 @@ private:
 class TLabel : public QLabel {
     Q_OBJECT
 public:
-    TLabel(QWidget* parent, const QString& text, QPoint topLeft, FontSpec font);
-    void SetCaption(const QString& text);
-    QString Caption() const { return text(); }
+    TLabel(TForm* parent, std::string_view text, TPoint topLeft, FontSpec font);
+    void SetCaption(std::string_view text);
+    std::string Caption() const;
     std::optional<core::Color> FontColor() const { return color_; }
     // A read-out: a screen reader reads it as "what: caption".
-    void SetReadOutOf(const QString& what);
+    void SetReadOutOf(std::string_view what);
 
 private:
     std::optional<core::Color> color_;
@@ -86,7 +89,9 @@ using TStaticText = TLabel;
 class TScrollBar : public QScrollBar {
     Q_OBJECT
 public:
-    TScrollBar(QWidget* parent, QRect bounds, int min, int max, int position);
+    TScrollBar(TForm* parent, TBounds bounds, int min, int max, int position);
+    // What a screen reader calls it.
+    void SetAccessibleName(std::string_view name);
     int Position() const { return value(); }
     void SetPosition(int position) { setValue(position); }
     // Raised at every change of position, also while the thumb is dragged.
@@ -102,10 +107,16 @@ protected:
 class TImage : public QWidget {
     Q_OBJECT
 public:
-    TImage(QWidget* parent, QRect bounds);
+    TImage(TForm* parent, TBounds bounds);
     ~TImage() override;
 
     void SetPicture(const QImage& picture);
+    // A picture built into the program, by name ("brown.jpg"); none if it
+    // is missing or corrupt.
+    void LoadPicture(std::string_view name);
+    void SetAccessibleName(std::string_view name);
+    int Width() const { return width(); }
+    int Height() const { return height(); }
     const QImage& Picture() const { return picture_; }
 
     // The drawing interface over the surface; every drawing marks the control

@@ -34,7 +34,7 @@ Qt::WindowFlags WindowFlagsFor(bool mainForm)
 TForm::TForm()
     : QWidget(nullptr, WindowFlagsFor(Application && !Application->MainForm()))
 {
-    setWindowTitle(Application ? Application->Title : QStringLiteral("Zorbelin"));
+    setWindowTitle(Application ? QString::fromStdString(Application->Title) : QStringLiteral("Zorbelin"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(MakeFont(kWindowFace, 11, false));
     setAutoFillBackground(true);

@@ -6,14 +6,14 @@
 
 namespace zorbelin::toolkit {
 
-std::vector<TStaticText*> AddTextPieces(QWidget* parent, const std::vector<TextPiece>& pieces,
+std::vector<TStaticText*> AddTextPieces(TForm* parent, const std::vector<TextPiece>& pieces,
                                         const char* face, int pixelHeight)
 {
     std::vector<TStaticText*> texts;
     texts.reserve(pieces.size());
     for (const TextPiece& piece : pieces)
         texts.push_back(new TStaticText(
-            parent, QString::fromUtf8(piece.Text), QPoint(piece.Left, piece.Top),
+            parent, piece.Text, TPoint{piece.Left, piece.Top},
             FontSpec{piece.Face ? piece.Face : face,
                      piece.PixelHeight ? piece.PixelHeight : pixelHeight, piece.Bold,
                      piece.Color}));

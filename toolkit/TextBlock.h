@@ -18,7 +18,7 @@ struct TextPiece {
 };
 
 // Creates one static text per piece, in table order.
-std::vector<TStaticText*> AddTextPieces(QWidget* parent, const std::vector<TextPiece>& pieces,
+std::vector<TStaticText*> AddTextPieces(TForm* parent, const std::vector<TextPiece>& pieces,
                                         const char* face, int pixelHeight);
 
 // Sets the pieces of each line one after another, a blank apart (none

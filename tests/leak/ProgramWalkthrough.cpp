@@ -4,14 +4,14 @@
 // In the asan build LeakSanitizer checks at exit that nothing leaked.
 #include "app/Program.h"
 #include "app/Unit1.h"
-#include "crystal/Unit7.h"
-#include "crystal/Unit9.h"
+#include "crystal/ui/Unit7.h"
+#include "crystal/ui/Unit9.h"
 #include "intro/Unit2.h"
 #include "intro/Unit4.h"
 #include "intro/Unit6.h"
 #include "intro/Unit8.h"
-#include "walk/Unit3.h"
-#include "walk/Unit5.h"
+#include "walk/ui/Unit3.h"
+#include "walk/ui/Unit5.h"
 
 #include <QTest>
 #include <QTimer>

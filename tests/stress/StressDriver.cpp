@@ -492,9 +492,9 @@ private:
                 return R({"temperature", where + " at " + std::to_string(position) + ", Temperature " +
                                              std::to_string(t.temperature) + ", HalfStep " +
                                              std::to_string(t.halfStep)});
-            if (Sim(n)->Label2->Caption() != QString::number(position))
+            if (Sim(n)->Label2->Caption() != std::to_string(position))
                 return R({"temperature", where + " at " + std::to_string(position) + ", Label2 reads " +
-                                             Sim(n)->Label2->Caption().toStdString()});
+                                             Sim(n)->Label2->Caption()});
             if (n == 7 || n == 9) {
                 const auto& c = n == 7 ? Unit7::Model() : Unit9::Model();
                 if (c.FieldWidth != 840 || c.FieldHeight != 540)
@@ -505,12 +505,12 @@ private:
         } else {
             const auto& c = Unit9::Model();
             if (c.LatticeSetting != position || c.LatticeConstant != (position + 2) * 20 + 60 ||
-                Form9->Label5->Caption() != QString::number(position))
+                Form9->Label5->Caption() != std::to_string(position))
                 return R({"lattice constant", where + " at " + std::to_string(position) +
                                                   ", LatticeSetting " + std::to_string(c.LatticeSetting) +
                                                   ", LatticeConstant " +
                                                   std::to_string(c.LatticeConstant) + ", Label5 " +
-                                                  Form9->Label5->Caption().toStdString()});
+                                                  Form9->Label5->Caption()});
         }
         return std::nullopt;
     }

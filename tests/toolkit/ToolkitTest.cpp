@@ -69,7 +69,7 @@ class RepaintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        image_ = new TImage(MainWindow, QRect(8, 24, 300, 200));
+        image_ = new TImage(MainWindow, TBounds{8, 24, 300, 200});
         MainWindow->ShowAsMain();
         Pump(50);
     }

@@ -19,7 +19,7 @@ TEST_F(ProgramTest, StartsWithOnlyTheMainMenuAndEndsWithKonec)
             EXPECT_EQ(Form1->pos(), QPoint(101, 73));
             EXPECT_EQ(Form1->size(), QSize(857, 604));
             EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Zorbelin"));
-            EXPECT_EQ(Application->Title, QStringLiteral("Zorbelin"));
+            EXPECT_EQ(Application->Title, "Zorbelin");
             EXPECT_EQ(Form1->focusWidget(), Form1->BitBtn1);
             // Every window exists from the start, in creation order, hidden.
             ASSERT_EQ(Application->Forms().size(), 9u);

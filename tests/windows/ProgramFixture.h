@@ -5,14 +5,14 @@
 #include "WindowTestSupport.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
-#include "crystal/Unit7.h"
-#include "crystal/Unit9.h"
+#include "crystal/ui/Unit7.h"
+#include "crystal/ui/Unit9.h"
 #include "intro/Unit2.h"
 #include "intro/Unit4.h"
 #include "intro/Unit6.h"
 #include "intro/Unit8.h"
-#include "walk/Unit3.h"
-#include "walk/Unit5.h"
+#include "walk/ui/Unit3.h"
+#include "walk/ui/Unit5.h"
 
 #include <gtest/gtest.h>
 

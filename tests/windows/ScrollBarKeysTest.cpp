@@ -31,7 +31,7 @@ TEST_F(ProgramTest, KeysMoveAFocusedScrollBarAsOnWindows)
                 SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
                 EXPECT_EQ(Form9->ScrollBar1->Position(), c.temperature);
                 EXPECT_EQ(Unit9::Model().Settings.Temperature, c.temperature);
-                EXPECT_EQ(Form9->Label2->Caption(), QString::number(c.temperature));
+                EXPECT_EQ(Form9->Label2->Caption(), std::to_string(c.temperature));
             }
             // The lattice bar, reached with Tab, the same way.
             for (int k = 0; k < 3; ++k)

@@ -60,7 +60,7 @@ TEST_F(ProgramTest, FirstShowingReadsTheSettingsAndPlacesAStoppedLayout)
         SCOPED_TRACE(road.name);
         InsideSimulation(road, [&] {
             TSimulationForm* form = road.simulation();
-            EXPECT_EQ(form->Label2->Caption(), QStringLiteral("1"));
+            EXPECT_EQ(form->Label2->Caption(), "1");
             EXPECT_EQ(form->BitBtn2->text(), QStringLiteral("Start"));
             EXPECT_EQ(form->BitBtn2->FontColor(), core::colors::Red);
             EXPECT_FALSE(form->Timer1->Enabled());
@@ -83,7 +83,7 @@ TEST_F(ProgramTest, FirstShowingReadsTheSettingsAndPlacesAStoppedLayout)
         });
     }
     EXPECT_EQ(Unit9::Model().LatticeConstant, 140);
-    EXPECT_EQ(Form9->Label5->Caption(), QStringLiteral("2"));
+    EXPECT_EQ(Form9->Label5->Caption(), "2");
 }
 
 TEST_F(ProgramTest, StartStopTicksAndTheTemperatureTakesEffectAtTheNextTick)
@@ -96,7 +96,7 @@ TEST_F(ProgramTest, StartStopTicksAndTheTemperatureTakesEffectAtTheNextTick)
             const auto before = Positions(form);
             const auto pixels = Pixels(form);
             form->ScrollBar1->SetPosition(4);
-            EXPECT_EQ(form->Label2->Caption(), QStringLiteral("4"));
+            EXPECT_EQ(form->Label2->Caption(), "4");
             Pump(30);
             EXPECT_EQ(Positions(form), before) << "a scroll bar alone moves nothing";
             EXPECT_EQ(Pixels(form), pixels) << "and redraws nothing";
@@ -143,7 +143,7 @@ TEST_F(ProgramTest, AWindowClosedWhileRunningTicksHiddenAndReopensStoppedWithIts
     InsideSimulation(brownian, [] {
         EXPECT_FALSE(Form3->Timer1->Enabled());
         EXPECT_EQ(Form3->BitBtn2->text(), QStringLiteral("Start"));
-        EXPECT_EQ(Form3->Label2->Caption(), QStringLiteral("7"));
+        EXPECT_EQ(Form3->Label2->Caption(), "7");
         EXPECT_EQ(Form3->ScrollBar1->Position(), 7);
         const auto fresh = Positions(Form3);
         Pump(50);
@@ -161,12 +161,12 @@ TEST_F(ProgramTest, TheLatticeScrollBarChangesOnlyItsLabelAndTheLatticeConstant)
         const auto temperature = Unit9::Model().Settings.HalfStep;
         for (int setting : {1, 5, 3}) {
             Form9->ScrollBar2->SetPosition(setting);
-            EXPECT_EQ(Form9->Label5->Caption(), QString::number(setting));
+            EXPECT_EQ(Form9->Label5->Caption(), std::to_string(setting));
             EXPECT_EQ(Unit9::Model().LatticeConstant, (setting + 2) * 20 + 60);
         }
         EXPECT_EQ(Positions(Form9), before);
         EXPECT_EQ(Unit9::Model().Settings.HalfStep, temperature);
-        EXPECT_EQ(Form9->Label2->Caption(), QStringLiteral("1"));
+        EXPECT_EQ(Form9->Label2->Caption(), "1");
         Form9->ScrollBar2->SetPosition(2);
     });
 }

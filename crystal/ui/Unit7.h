@@ -1,11 +1,10 @@
 // The first crystal window: eight large particles under pair forces.
 #pragma once
 
-#include "core/SimulationForm.h"
+#include "core/ui/SimulationForm.h"
 #include "crystal/CrystalModel.h"
 
 class TForm7 : public zorbelin::frame::TSimulationForm {
-    Q_OBJECT
 public:
     TForm7();
 

@@ -35,8 +35,8 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 
 TForm5::TForm5() : TSimulationForm(frame::kLayout5)
 {
-    Image1->setAccessibleName(
-        QString::fromUtf8("Difúze: pole s 500 částicemi, vlevo od čáry červenými, vpravo modrými"));
+    Image1->SetAccessibleName(
+        "Difúze: pole s 500 částicemi, vlevo od čáry červenými, vpravo modrými");
 }
 
 void TForm5::EraseParticles() { Unit5::EraseParticles(); }

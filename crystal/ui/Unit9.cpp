@@ -17,7 +17,7 @@ core::Canvas& Surface() { return Form9->Image1->Canvas(); }
 void ShowLattice()
 {
     const std::string text = core::DecimalText(simulation.LatticeSetting());
-    Form9->Label5->SetCaption(QString::fromStdString(text));
+    Form9->Label5->SetCaption(text);
 }
 
 void EraseParticles() { simulation.EraseParticles(Surface()); }
@@ -35,7 +35,7 @@ void ApplyLatticeSetting()
 void GenerateParticles()
 {
     simulation.Generate(Form9->ScrollBar1->Position(), Form9->ScrollBar2->Position(),
-                        Form9->Image1->width(), Form9->Image1->height(), core::ProgramGenerator());
+                        Form9->Image1->Width(), Form9->Image1->Height(), core::ProgramGenerator());
     Form9->ShowTemperature(simulation.Temperature());
     ShowLattice();
 }
@@ -56,16 +56,16 @@ TForm9::TForm9() : TSimulationForm(frame::kLayout9)
 {
     using namespace toolkit;
     const FontSpec latticeFont{kWindowFace, 11, true, core::colors::Navy};
-    Label4 = new TLabel(this, QString::fromUtf8("mřížková konstanta:"),
-                        QPoint(536, kLatticeRowTop), latticeFont);
-    Label5 = new TLabel(this, QStringLiteral("Label5"), QPoint(800, kLatticeRowTop), latticeFont);
+    Label4 = new TLabel(this, "mřížková konstanta:",
+                        TPoint{536, kLatticeRowTop}, latticeFont);
+    Label5 = new TLabel(this, "Label5", TPoint{800, kLatticeRowTop}, latticeFont);
     ScrollBar2 = new TScrollBar(
-        this, QRect(664, kLatticeRowTop, frame::kScrollBarWidth, frame::kScrollBarHeight),
+        this, TBounds{664, kLatticeRowTop, frame::kScrollBarWidth, frame::kScrollBarHeight},
         model::kMinLattice, model::kMaxLattice, model::kDefaultLattice);
     ScrollBar2->OnChange = [this] { ScrollBar2Change(); };
-    ScrollBar2->setAccessibleName(QString::fromUtf8("Mřížková konstanta"));
-    Label5->SetReadOutOf(QString::fromUtf8("Mřížková konstanta"));
-    Image1->setAccessibleName(QString::fromUtf8("Fázové přeměny: pole se 180 částicemi"));
+    ScrollBar2->SetAccessibleName("Mřížková konstanta");
+    Label5->SetReadOutOf("Mřížková konstanta");
+    Image1->SetAccessibleName("Fázové přeměny: pole se 180 částicemi");
     SetTabOrder({ScrollBar1, BitBtn1, BitBtn2, ScrollBar2, BitBtn3});
 }
 

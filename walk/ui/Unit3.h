@@ -1,13 +1,12 @@
-// The diffusion window: 500 red and blue particles mixing across a divider.
+// The Brownian-motion window: ten green particles in random walks.
 #pragma once
 
-#include "core/SimulationForm.h"
+#include "core/ui/SimulationForm.h"
 #include "walk/WalkModel.h"
 
-class TForm5 : public zorbelin::frame::TSimulationForm {
-    Q_OBJECT
+class TForm3 : public zorbelin::frame::TSimulationForm {
 public:
-    TForm5();
+    TForm3();
 
 protected:
     void EraseParticles() override;
@@ -17,9 +16,9 @@ protected:
     void Step() override;
 };
 
-extern TForm5* Form5;
+extern TForm3* Form3;
 
-namespace Unit5 {
+namespace Unit3 {
 // The window's model, kept beside it for the whole run.
 const zorbelin::walk::WalkState& Model();
-} // namespace Unit5
+} // namespace Unit3

@@ -18,26 +18,26 @@ TSimulationForm::TSimulationForm(const SimulationLayout& l)
     const FontSpec buttonFont{kWindowFace, 11, true, colors::Navy};
     const model::ModelInfo& m = model::Info(l.Model);
 
-    Image1 = new TImage(this, QRect(kImageLeft, kImageTop, m.FieldWidth, m.FieldHeight));
-    Label1 = new TLabel(this, QString::fromUtf8("Teplota:"), QPoint(l.Label1Left, l.RowTop),
+    Image1 = new TImage(this, TBounds{kImageLeft, kImageTop, m.FieldWidth, m.FieldHeight});
+    Label1 = new TLabel(this, "Teplota:", TPoint{l.Label1Left, l.RowTop},
                         temperatureFont);
-    Label2 = new TLabel(this, QString(), QPoint(l.Label2Left, l.RowTop), temperatureFont);
-    Label3 = new TLabel(this, QString::fromUtf8(kCredit), QPoint(l.Label3Left, kLabel3Top),
+    Label2 = new TLabel(this, "", TPoint{l.Label2Left, l.RowTop}, temperatureFont);
+    Label3 = new TLabel(this, kCredit, TPoint{l.Label3Left, kLabel3Top},
                         FontSpec{kWindowFace, 11, false, std::nullopt});
     ScrollBar1 = new TScrollBar(
-        this, QRect(l.ScrollBar1Left, l.RowTop, kScrollBarWidth, kScrollBarHeight),
+        this, TBounds{l.ScrollBar1Left, l.RowTop, kScrollBarWidth, kScrollBarHeight},
         model::kMinTemperature, m.MaxTemperature, model::kMinTemperature);
-    BitBtn1 = new TBitBtn(this, QString::fromUtf8("Generování"),
-                          QRect(l.BitBtn1Left, l.RowTop, kButtonWidth, kButtonHeight), buttonFont);
-    BitBtn2 = new TBitBtn(this, QString::fromUtf8("Start"),
-                          QRect(l.BitBtn2Left, l.RowTop, kButtonWidth, kButtonHeight),
+    BitBtn1 = new TBitBtn(this, "Generování",
+                          TBounds{l.BitBtn1Left, l.RowTop, kButtonWidth, kButtonHeight}, buttonFont);
+    BitBtn2 = new TBitBtn(this, "Start",
+                          TBounds{l.BitBtn2Left, l.RowTop, kButtonWidth, kButtonHeight},
                           FontSpec{kWindowFace, 11, true, colors::Red});
-    BitBtn3 = new TBitBtn(this, QString::fromUtf8("Menu"),
-                          QRect(l.BitBtn3Left, l.RowTop, kButtonWidth, kButtonHeight),
+    BitBtn3 = new TBitBtn(this, "Menu",
+                          TBounds{l.BitBtn3Left, l.RowTop, kButtonWidth, kButtonHeight},
                           FontSpec{kWindowFace, 11, true, colors::Green});
     Timer1 = new TTimer(this, kTimerInterval);
-    ScrollBar1->setAccessibleName(QString::fromUtf8("Teplota"));
-    Label2->SetReadOutOf(QString::fromUtf8("Teplota"));
+    ScrollBar1->SetAccessibleName("Teplota");
+    Label2->SetReadOutOf("Teplota");
 
     OnShow = [this] { FormShow(); };
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
@@ -50,13 +50,13 @@ TSimulationForm::TSimulationForm(const SimulationLayout& l)
 
 void TSimulationForm::SetStartCaption(bool running)
 {
-    BitBtn2->SetCaption(QString::fromUtf8(running ? "Stop" : "Start"));
+    BitBtn2->SetCaption(running ? "Stop" : "Start");
     BitBtn2->SetFontColor(running ? colors::Maroon : colors::Red);
 }
 
 void TSimulationForm::ShowTemperature(std::int64_t temperature)
 {
-    Label2->SetCaption(QString::fromStdString(DecimalText(temperature)));
+    Label2->SetCaption(DecimalText(temperature));
 }
 
 void TSimulationForm::FormShow()

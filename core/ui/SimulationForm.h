@@ -43,7 +43,6 @@ inline constexpr int kLabel3Top = 8;
 inline constexpr int kTimerInterval = 1;
 
 class TSimulationForm : public toolkit::TForm {
-    Q_OBJECT
 public:
     explicit TSimulationForm(const SimulationLayout& layout);
 

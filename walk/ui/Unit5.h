@@ -1,13 +1,12 @@
-// The Brownian-motion window: ten green particles in random walks.
+// The diffusion window: 500 red and blue particles mixing across a divider.
 #pragma once
 
-#include "core/SimulationForm.h"
+#include "core/ui/SimulationForm.h"
 #include "walk/WalkModel.h"
 
-class TForm3 : public zorbelin::frame::TSimulationForm {
-    Q_OBJECT
+class TForm5 : public zorbelin::frame::TSimulationForm {
 public:
-    TForm3();
+    TForm5();
 
 protected:
     void EraseParticles() override;
@@ -17,9 +16,9 @@ protected:
     void Step() override;
 };
 
-extern TForm3* Form3;
+extern TForm5* Form5;
 
-namespace Unit3 {
+namespace Unit5 {
 // The window's model, kept beside it for the whole run.
 const zorbelin::walk::WalkState& Model();
-} // namespace Unit3
+} // namespace Unit5

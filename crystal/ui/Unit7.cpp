@@ -22,8 +22,8 @@ void ApplyTemperature()
 }
 void GenerateParticles()
 {
-    simulation.Generate(Form7->ScrollBar1->Position(), 0, Form7->Image1->width(),
-                        Form7->Image1->height(), core::ProgramGenerator());
+    simulation.Generate(Form7->ScrollBar1->Position(), 0, Form7->Image1->Width(),
+                        Form7->Image1->Height(), core::ProgramGenerator());
     Form7->ShowTemperature(simulation.Temperature());
 }
 void DynamicsStep() { simulation.DynamicsStep(Surface()); }
@@ -37,7 +37,7 @@ const crystal::CrystalState& Model() { return *simulation.Crystal(); }
 
 TForm7::TForm7() : TSimulationForm(frame::kLayout7)
 {
-    Image1->setAccessibleName(QString::fromUtf8("Vznik krystalu: pole s 8 velkými částicemi"));
+    Image1->SetAccessibleName("Vznik krystalu: pole s 8 velkými částicemi");
 }
 
 void TForm7::EraseParticles() { Unit7::EraseParticles(); }

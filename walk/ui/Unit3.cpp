@@ -35,7 +35,7 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 
 TForm3::TForm3() : TSimulationForm(frame::kLayout3)
 {
-    Image1->setAccessibleName(QString::fromUtf8("Brownův pohyb: pole s 10 velkými částicemi"));
+    Image1->SetAccessibleName("Brownův pohyb: pole s 10 velkými částicemi");
 }
 
 void TForm3::EraseParticles() { Unit3::EraseParticles(); }

@@ -2,11 +2,10 @@
 // gas, with an adjustable lattice constant.
 #pragma once
 
-#include "core/SimulationForm.h"
+#include "core/ui/SimulationForm.h"
 #include "crystal/CrystalModel.h"
 
 class TForm9 : public zorbelin::frame::TSimulationForm {
-    Q_OBJECT
 public:
     TForm9();
 

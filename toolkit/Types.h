@@ -1,0 +1,33 @@
+// The small value types the windows give the form layer: points and bounds
+// in client pixels at 96 dpi, text as UTF-8, colours, and the program icon.
+#pragma once
+
+#include "core/Canvas.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zorbelin::toolkit {
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+};
+
+// A control's place: left, top, width and height, as the layout tables give.
+struct TBounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+using TColor = core::Color;
+
+// The program's icon: one built-in picture per square size, by picture name.
+struct TIcon {
+    std::vector<std::pair<int, std::string>> Sizes;
+};
+
+} // namespace zorbelin::toolkit
