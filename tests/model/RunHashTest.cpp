@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <limits>
 
 using namespace zorbelin::core;
 
 namespace {
+
+// Written by their bits: numeric_limits knows only the hardware's type.
+const Extended kOnePlusUlp = FromBits({0x3FFF, 0x8000000000000001u}); // 1 + 2^-63
+const Extended kQuietNaN = FromBits({0x7FFF, 0xC000000000000000u});
 
 std::uint64_t HashOfBytes(std::initializer_list<std::uint8_t> bytes)
 {
@@ -49,7 +52,7 @@ TEST(RunHash, WritesEachValueLittleEndian)
         {"-0", [](RunHash& h) { h.AddExtended(-0.0L); }, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}},
         // The smallest step above 1 sets the significand's lowest bit.
         {"1 + 2^-63",
-         [](RunHash& h) { h.AddExtended(1.0L + std::numeric_limits<Extended>::epsilon()); },
+         [](RunHash& h) { h.AddExtended(kOnePlusUlp); },
          {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
     };
     for (const Case& c : cases) {
@@ -93,9 +96,9 @@ TEST(SameBits, ComparesValueBitsNotValues)
 {
     EXPECT_TRUE(SameBits(0.1L, 0.1L));
     EXPECT_FALSE(SameBits(0.0L, -0.0L)); // equal as numbers
-    EXPECT_FALSE(SameBits(1.0L, 1.0L + std::numeric_limits<Extended>::epsilon()));
-    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
-    EXPECT_TRUE(SameBits(nan, nan)); // unequal as numbers
+    EXPECT_FALSE(SameBits(1.0L, kOnePlusUlp));
+    EXPECT_FALSE(kQuietNaN == kQuietNaN);
+    EXPECT_TRUE(SameBits(kQuietNaN, kQuietNaN)); // unequal as numbers
 }
 
 } // namespace
