@@ -84,8 +84,10 @@ for bin in zorbelin zorbelin-lab; do
     readelf -h "$f" | grep -q 'Type:.*\(EXEC\|DYN\)' || fail "$bin is not an executable"
     ! readelf -S "$f" | grep -q '\.debug_' || fail "$bin is not stripped"
 done
-# Qt matches the running program to its launcher by this name.
-strings -el "$root/usr/bin/zorbelin" | grep -Fxq "$id" ||
+# Qt matches the running program to its launcher by this name (kept as
+# UTF-8 or, in a Qt string literal, UTF-16).
+texts=$(strings -a "$root/usr/bin/zorbelin"; strings -a -el "$root/usr/bin/zorbelin")
+grep -Fxq "$id" <<<"$texts" ||
     fail "usr/bin/zorbelin does not give Qt the desktop file name $id"
 "$root/usr/bin/zorbelin-lab" --help >/dev/null || fail "zorbelin-lab --help"
 
