@@ -2,6 +2,7 @@
 // x87 value, on a million values of every exponent; elsewhere the texts must
 // hash as the x87's do.
 #include "core/ExtendedText.h"
+#include "core/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,6 @@
 using namespace zorbelin::core;
 
 namespace {
-
-struct SplitMix {
-    std::uint64_t State;
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (State += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-};
 
 TEST(ExtendedText, HandWorkedCases)
 {
@@ -56,7 +46,7 @@ TEST(ExtendedText, HandWorkedCases)
 
 TEST(ExtendedText, MatchesPrintfOnHalfAMillionValuesOfEveryExponent)
 {
-    SplitMix rng{4932};
+    SplitMix64 rng(4932);
     std::uint64_t hash = 0xCBF29CE484222325u;
     int failures = 0;
     for (int i = 0; i < 500000; ++i) {

@@ -3,6 +3,7 @@
 // included. Where there is no x87 the same operand stream must give the hash
 // that the x87 results give.
 #include "core/Numeric.h"
+#include "core/Random.h"
 #include "core/SoftExtended.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,8 @@ constexpr bool kHaveX87 =
     false;
 #endif
 
-struct SplitMix {
-    std::uint64_t State;
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (State += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
+struct SplitMix : SplitMix64 {
+    using SplitMix64::SplitMix64;
     int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
 };
 
