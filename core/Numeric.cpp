@@ -7,13 +7,6 @@
 
 namespace zorbelin::core {
 
-namespace {
-// The errors a tick can raise, as one set whatever flags the platform keeps.
-constexpr int kInvalid = 1;
-constexpr int kDivideByZero = 2;
-constexpr int kOverflow = 4;
-} // namespace
-
 void InitArithmeticEnvironment()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -26,28 +19,21 @@ void InitArithmeticEnvironment()
 }
 
 namespace {
-// The hardware flags, with those of the software type folded in.
-// WebAssembly keeps no floating-point flags: there the software type's are
-// all there is.
-int RaisedErrors()
+// The software type's flags, with the hardware's folded in: one set of
+// errors whatever the platform keeps. WebAssembly keeps no floating-point
+// flags; there the software type's are all there is.
+unsigned RaisedErrors()
 {
-    int raised = 0;
+    unsigned raised = softflags::raised;
 #if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
     const int hardware = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     if (hardware & FE_INVALID)
-        raised |= kInvalid;
+        raised |= softflags::kInvalid;
     if (hardware & FE_DIVBYZERO)
-        raised |= kDivideByZero;
+        raised |= softflags::kDivideByZero;
     if (hardware & FE_OVERFLOW)
-        raised |= kOverflow;
+        raised |= softflags::kOverflow;
 #endif
-    const unsigned soft = softflags::raised;
-    if (soft & softflags::kInvalid)
-        raised |= kInvalid;
-    if (soft & softflags::kDivideByZero)
-        raised |= kDivideByZero;
-    if (soft & softflags::kOverflow)
-        raised |= kOverflow;
     return raised;
 }
 } // namespace
@@ -62,13 +48,13 @@ bool ArithmeticErrorPending() { return RaisedErrors() != 0; }
 
 void CheckArithmetic()
 {
-    const int raised = RaisedErrors();
+    const unsigned raised = RaisedErrors();
     if (raised == 0)
         return;
     ClearArithmeticFlags();
-    if (raised & kInvalid)
+    if (raised & softflags::kInvalid)
         throw ArithmeticError(kInvalidOperationText);
-    if (raised & kDivideByZero)
+    if (raised & softflags::kDivideByZero)
         throw ArithmeticError(kDivisionByZeroText);
     throw ArithmeticError(kOverflowText);
 }
@@ -149,10 +135,6 @@ int SignOf(Extended x)
 
 Extended Sqrt(Extended x) { return SoftExtended::Sqrt(x); }
 
-#endif
-
-#if ZORBELIN_SOFT_EXTENDED
-
 // fsin and fcos leave an operand of 2^63 or more unreduced (C2); the model
 // reads that as 0.
 Extended Sin(Extended angle) { return SinLikeX87(angle); }
@@ -206,7 +188,7 @@ Extended Sqrt(Extended x)
     return r;
 }
 
-#elif !ZORBELIN_SOFT_EXTENDED
+#else
 
 Extended Sin(Extended angle)
 {

@@ -35,9 +35,7 @@ ModelRunner::~ModelRunner() = default;
 void ModelRunner::Generate()
 {
     generator_.RandSeed = settings_.Seed;
-    sim_.EraseParticles(*canvas_);
-    sim_.Generate(settings_.Temperature, settings_.Lattice, generator_);
-    sim_.DrawParticles(*canvas_);
+    sim_.Layout(settings_.Temperature, settings_.Lattice, generator_, *canvas_);
 }
 
 void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,

@@ -57,6 +57,14 @@ void Simulation::Generate(std::int32_t temperature, std::int32_t lattice,
     Generate(temperature, lattice, info_->FieldWidth, info_->FieldHeight, generator);
 }
 
+void Simulation::Layout(std::int32_t temperature, std::int32_t lattice,
+                        core::Generator& generator, core::Canvas& canvas)
+{
+    EraseParticles(canvas);
+    Generate(temperature, lattice, generator);
+    DrawParticles(canvas);
+}
+
 void Simulation::EraseParticles(core::Canvas& canvas) const
 {
     if (walk_)

@@ -62,6 +62,11 @@ public:
     // The same on the model's own field.
     void Generate(std::int32_t temperature, std::int32_t lattice, core::Generator& generator);
 
+    // A window's FormShow: erase the particles where they are, Generate on
+    // the model's own field, draw them.
+    void Layout(std::int32_t temperature, std::int32_t lattice, core::Generator& generator,
+                core::Canvas& canvas);
+
     void EraseParticles(core::Canvas& canvas) const;
     void DrawParticles(core::Canvas& canvas) const;
     // The crystals' force-and-motion step (the random walks have none).

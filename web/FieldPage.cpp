@@ -72,9 +72,7 @@ void Run(model::ModelKind kind, std::uint32_t seed, core::CounterSource& counter
     core::Generator generator(counter);
     model::Simulation sim(kind);
     generator.RandSeed = seed;
-    sim.EraseParticles(surface);
-    sim.Generate(temperature, lattice, generator);
-    sim.DrawParticles(surface);
+    sim.Layout(temperature, lattice, generator, surface);
     for (std::uint32_t tick = 1; tick <= ticks; ++tick) {
         try {
             sim.Tick(generator, surface);
