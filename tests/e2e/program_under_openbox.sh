@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The real program under a real window manager (openbox on Xvfb), read back
 # from what the window manager publishes (EWMH):
-# - every window offers close, move and minimise, never maximise or resize;
+# - every window offers close, move and minimise, never maximise or resize,
+#   and openbox draws its maximise button as disabled (which the stock
+#   Clearlooks theme draws like an enabled one; a copy of it with disabled
+#   buttons in red shows which), a click on it doing nothing;
 # - the introduction and simulation windows are modal and owned (transient)
 #   by the window below them, so the program has one taskbar entry;
 # - activating the main menu while a simulation runs (as its taskbar entry or
@@ -14,13 +17,15 @@ program=$1
 export QT_QPA_PLATFORM=xcb
 ready=$(mktemp)
 log=$(mktemp)
+obdata=$(mktemp -d)
+shot=$obdata/shot.png
 Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$ready" 2>/dev/null &
 xvfb=$!
 wm=
 app=
 cleanup() {
     for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
-    rm -f "$ready" "$log"
+    rm -rf "$ready" "$log" "$obdata"
 }
 trap cleanup EXIT
 for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
@@ -40,10 +45,22 @@ wait_for() {
     fail "$2"
 }
 
-openbox --sm-disable >"$log" 2>&1 &
+# Debian's configuration and theme, except that disabled buttons are red.
+mkdir -p "$obdata/themes/Check/openbox-3"
+{
+    cat /usr/share/themes/Clearlooks/openbox-3/themerc
+    for state in active inactive; do
+        for button in iconify max close; do
+            echo "window.$state.button.$button.disabled.image.color: #ff0000"
+        done
+    done
+} >"$obdata/themes/Check/openbox-3/themerc"
+sed 's|<name>Clearlooks</name>|<name>Check</name>|' /etc/xdg/openbox/rc.xml >"$obdata/rc.xml"
+XDG_DATA_HOME=$obdata openbox --sm-disable --config-file "$obdata/rc.xml" >"$log" 2>&1 &
 wm=$!
 wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
     "openbox did not start" 30
+[ "$(xprop -root _OB_THEME)" = '_OB_THEME(UTF8_STRING) = "Check"' ] || fail "openbox did not load the test theme"
 
 # EWMH reads.
 clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','; }
@@ -64,8 +81,24 @@ taskbar_entries() {
 }
 same() { [ "$((16#${1#0x}))" -eq "$((16#${2#0x}))" ]; }
 
+# Absolute position and size of a window's client area: x y width height.
+geometry() {
+    xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+        /Width/ {w = $2} /Height/ {h = $2} END {print x + 0, y + 0, w + 0, h + 0}'
+}
+# The red (disabled) pixels of a window's title bar as a box relative to the
+# frame's right edge: "left right width"; empty when there are none.
+disabled_buttons() {
+    local x y w h left right top
+    read -r x y w h <<<"$(geometry "$1")"
+    read -r left right top _ <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)"
+    import -window root "$shot"
+    convert "$shot" -crop "$((left + w + right))x${top}+$((x - left))+$((y - top))" +repage \
+        -fill black +opaque '#ff0000' -format '%@ %w' info: |
+        awk '{split($1, b, /[x+]/); if (b[1] > 0 && b[1] < $2) print $2 - b[3], $2 - b[3] - b[1], b[1]}'
+}
 check_title_bar() { # window, name
-    local a
+    local a d
     a=$(actions "$1")
     for want in CLOSE MOVE MINIMIZE; do
         grep -q "_NET_WM_ACTION_$want" <<<"$a" || fail "$2: no $want in the title bar"
@@ -73,6 +106,13 @@ check_title_bar() { # window, name
     for unwanted in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
         ! grep -q "_NET_WM_ACTION_$unwanted" <<<"$a" || fail "$2: the window manager offers $unwanted"
     done
+    # Title layout NLIMC: one disabled button, the middle of the three on the
+    # right (the close button is the rightmost, about 16 pixels wide).
+    read -r from to width <<<"$(disabled_buttons "$1")"
+    [ -n "$width" ] || fail "$2: openbox draws no disabled button, so maximise is enabled"
+    [ "$width" -le 16 ] && [ "$to" -gt 16 ] && [ "$from" -le 60 ] ||
+        fail "$2: disabled pixels $from..$to from the right edge are not the maximise button alone"
+    max_button_x=$((from - width / 2))
 }
 # A click at (x, y) of a window's client area.
 click() {
@@ -94,6 +134,13 @@ app=$!
 wait_for '[ "$(count $(clients))" -eq 1 ]' "the main menu did not appear" 30
 menu=$(clients)
 check_title_bar "$menu" "main menu"
+# A click on the disabled maximise button leaves the window as it was.
+menu_geometry=$(geometry "$menu")
+read -r mx my mw _ <<<"$menu_geometry"
+xdotool mousemove $((mx + mw + 1 - max_button_x)) $((my - 10)) click 1
+sleep 0.3
+[ "$(geometry "$menu")" = "$menu_geometry" ] || fail "the maximise button changed the main menu to $(geometry "$menu")"
+! wm_state "$menu" | grep -q MAXIMIZED || fail "the maximise button maximised the main menu"
 [ -z "$(transient_for "$menu")" ] || fail "the main menu is owned by another window"
 [ "$(taskbar_entries)" -eq 1 ] || fail "taskbar entries at start: $(taskbar_entries)"
 
