@@ -1,0 +1,2 @@
+#include "Unit1.h"
+const char* kCaption = "Konce";

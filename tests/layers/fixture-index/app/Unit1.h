@@ -1,0 +1,3 @@
+class TForm1 {
+    void* BitBtn1;
+};
