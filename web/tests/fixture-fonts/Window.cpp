@@ -1,0 +1,2 @@
+// A text with a letter no DejaVu face has.
+const char* kText = "Zhōngwén 中文";
