@@ -7,11 +7,6 @@ if(NOT IS_DIRECTORY "${SOURCE_DIR}")
 endif()
 
 set(may_use_qt "^(toolkit/qt|lab|tools|tests)/")
-# These toolkit files still hold its Qt implementation beside the interface;
-# they move to toolkit/qt/ with the backend split. Any other toolkit file
-# (Types.h, TextBlock.h) stays free of Qt.
-list(APPEND may_use_qt "^toolkit/(Application|Controls|Form|Fonts|Picture)\\.(h|cpp)$"
-                       "^toolkit/TextBlock\\.cpp$")
 set(qt_include "#[ \t]*include[ \t]*[<\"](Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/[^>\"]*)[>\"]")
 
 # Build trees and hidden folders are not sources.
