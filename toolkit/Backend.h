@@ -56,6 +56,9 @@ public:
     virtual void TabOrderChanged() = 0;
 };
 
+// Why a control gets the focus: the Tab key (forwards or backwards) or else.
+enum class TFocusReason { Other, Tab, Backtab };
+
 // What every control's peer does.
 class TControlPeer {
 public:
@@ -64,9 +67,10 @@ public:
     // Left, top, width and height in the window's client area.
     virtual TBounds Bounds() const = 0;
     virtual void MoveTo(int left, int top) = 0;
-    // False also while its window is disabled.
+    // False also while its window is disabled (or hidden).
     virtual bool Enabled() const = 0;
-    virtual void SetFocus() = 0;
+    virtual bool Visible() const = 0;
+    virtual void SetFocus(TFocusReason reason) = 0;
     // What a screen reader calls it.
     virtual void SetAccessibleName(std::string_view name) = 0;
 };

@@ -46,9 +46,10 @@ public:
     int Width() const { return Bounds().Width; }
     int Height() const { return Bounds().Height; }
     void MoveTo(int left, int top) { Peer().MoveTo(left, top); }
-    // False also while its form is disabled.
+    // False also while its form is disabled (or hidden).
     bool Enabled() const { return Peer().Enabled(); }
-    void SetFocus() { Peer().SetFocus(); }
+    bool Visible() const { return Peer().Visible(); }
+    void SetFocus(TFocusReason reason = TFocusReason::Other) { Peer().SetFocus(reason); }
     // What a screen reader calls it.
     void SetAccessibleName(std::string_view name) { Peer().SetAccessibleName(name); }
 

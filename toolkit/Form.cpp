@@ -69,6 +69,31 @@ TBitBtn* TForm::DefaultButton() const
     return nullptr;
 }
 
+void TForm::EnterPressed()
+{
+    auto* focused = dynamic_cast<TBitBtn*>(ActiveControl());
+    TBitBtn* target = focused ? focused : DefaultButton();
+    if (target && target->Enabled() && target->Visible())
+        target->Click();
+}
+
+bool TForm::FocusNextTabStop(bool forward)
+{
+    std::vector<TControl*> stops;
+    for (TControl* stop : tabStops_)
+        if (stop->Enabled() && stop->Visible())
+            stops.push_back(stop);
+    if (stops.empty())
+        return false;
+    auto it = std::find(stops.begin(), stops.end(), ActiveControl());
+    std::ptrdiff_t index = it == stops.end() ? -1 : it - stops.begin();
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    index = forward ? (index + 1) % n : (index <= 0 ? n - 1 : index - 1);
+    stops[static_cast<std::size_t>(index)]->SetFocus(forward ? TFocusReason::Tab
+                                                             : TFocusReason::Backtab);
+    return true;
+}
+
 void TForm::PlaceForShowing()
 {
     if (placed_)

@@ -49,6 +49,13 @@ public:
     void SetTabOrder(const std::vector<TControl*>& stops);
     const std::vector<TControl*>& TabStops() const { return tabStops_; }
     TBitBtn* DefaultButton() const;
+
+    // The keyboard, from the backend. Enter clicks the focused button, or
+    // else the default button; Esc does nothing anywhere.
+    void EnterPressed();
+    // Tab and Shift+Tab: the focus goes round the enabled, visible tab stops;
+    // false if there is none.
+    bool FocusNextTabStop(bool forward);
     // The controls and timers it owns, in creation order.
     const std::vector<TComponent*>& Components() const { return components_; }
 

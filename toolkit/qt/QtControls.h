@@ -36,7 +36,13 @@ public:
     }
     void MoveTo(int left, int top) override { this->move(left, top); }
     bool Enabled() const override { return this->isEnabled(); }
-    void SetFocus() override { this->setFocus(Qt::OtherFocusReason); }
+    bool Visible() const override { return this->isVisible(); }
+    void SetFocus(TFocusReason reason) override
+    {
+        this->setFocus(reason == TFocusReason::Tab       ? Qt::TabFocusReason
+                       : reason == TFocusReason::Backtab ? Qt::BacktabFocusReason
+                                                         : Qt::OtherFocusReason);
+    }
     void SetAccessibleName(std::string_view name) override { this->setAccessibleName(Utf8(name)); }
 };
 

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-#include <algorithm>
 
 namespace zorbelin::toolkit::qt {
 
@@ -119,37 +118,18 @@ void QtForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        TBitBtn* focused = dynamic_cast<TBitBtn*>(FocusedControl());
-        TBitBtn* target = focused ? focused : form_.DefaultButton();
-        if (target && WidgetOf(*target)->isEnabled() && WidgetOf(*target)->isVisible())
-            target->Click();
+    case Qt::Key_Enter:
+        form_.EnterPressed();
         event->accept();
         return;
-    }
     case Qt::Key_Escape:
-        event->accept(); // Esc does nothing anywhere.
+        event->accept();
         return;
     default:
         QWidget::keyPressEvent(event);
     }
 }
 
-bool QtForm::focusNextPrevChild(bool next)
-{
-    std::vector<QWidget*> stops;
-    for (TControl* stop : form_.TabStops())
-        if (QWidget* widget = WidgetOf(*stop); widget->isEnabled() && widget->isVisible())
-            stops.push_back(widget);
-    if (stops.empty())
-        return false;
-    auto it = std::find(stops.begin(), stops.end(), focusWidget());
-    std::ptrdiff_t index = it == stops.end() ? -1 : it - stops.begin();
-    const auto n = static_cast<std::ptrdiff_t>(stops.size());
-    index = next ? (index + 1) % n : (index <= 0 ? n - 1 : index - 1);
-    stops[static_cast<std::size_t>(index)]->setFocus(next ? Qt::TabFocusReason
-                                                          : Qt::BacktabFocusReason);
-    return true;
-}
+bool QtForm::focusNextPrevChild(bool next) { return form_.FocusNextTabStop(next); }
 
 } // namespace zorbelin::toolkit::qt
