@@ -104,7 +104,8 @@ void TForm::PlaceForShowing()
         peer_->MoveTo(kMainLeft, kMainTop);
         return;
     }
-    // Same outer size as the main form, so centring over it covers it.
+    // Before its first showing a form's frame is not known; it has the main
+    // form's outer size, so centring over the main form covers it.
     const TBounds over = main->Peer().Frame();
     const TBounds mine = over;
     const int left = std::max(0, over.Left + (over.Width - mine.Width) / 2);
