@@ -1,9 +1,9 @@
 // What a backend gives the form layer: a peer for each form, control and
 // timer that puts it on the screen, and the event loop's primitives. The
-// layer's own rules (modal showing, handlers and the error box, the default
-// button, the image's repaint) are written once over these; toolkit/qt/ is
-// the Qt Widgets backend. The program links exactly one backend, which
-// defines MakeBackend.
+// layer's own rules (modal showing, handlers and the error box, Enter and
+// Tab, the image's repaint) are written once over these; toolkit/qt/ is the
+// Qt Widgets backend. The program links exactly one backend, which defines
+// MakeBackend.
 #pragma once
 
 #include "toolkit/Types.h"
@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace zorbelin::toolkit {
 
