@@ -1,35 +1,32 @@
 #include "Application.h"
 
-#include "Controls.h"
-#include "Fonts.h"
+#include "Backend.h"
 #include "Form.h"
 #include "core/Numeric.h"
 
-#include <QAbstractEventDispatcher>
-#include <QApplication>
-#include <QEvent>
-#include <QIcon>
-#include <QMessageBox>
-#include <QTimer>
+#include <exception>
+#include <stdexcept>
 
 namespace zorbelin::toolkit {
 
 TApplication* Application = nullptr;
 
 namespace {
-const QEvent::Type kQuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 constexpr int kActivationTries = 5;
 constexpr int kActivationRetryMs = 150;
-const QEvent::Type kShowErrorBox = static_cast<QEvent::Type>(QEvent::registerEventType());
+} // namespace
+
+TApplication& RunningApplication()
+{
+    if (!Application)
+        throw std::logic_error("the application object does not exist yet");
+    return *Application;
 }
 
-TApplication::TApplication(int& argc, char** argv)
-    : qt_(std::make_unique<QApplication>(argc, argv))
+TApplication::TApplication(int& argc, char** argv) : backend_(MakeBackend(argc, argv))
 {
     Application = this;
     Title = "Zorbelin";
-    // Closing windows never ends the loop by itself: only Terminate does.
-    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 TApplication::~TApplication()
@@ -42,9 +39,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     core::InitArithmeticEnvironment();
-    InstallFontSubstitutions();
-    QApplication::setPalette(KeepColoursWhenDisabled(QApplication::palette()));
-    InstallAccessibleImages();
+    backend_->Initialize();
 }
 
 void TApplication::Adopt(std::unique_ptr<TForm> form)
@@ -63,7 +58,7 @@ int TApplication::Run()
         HandleMessage();
     // Ending: hide everything first so no handler sees a half-destroyed form.
     for (TForm* form : formOrder_)
-        form->hide();
+        form->Hide();
     forms_.clear();
     formOrder_.clear();
     mainForm_ = nullptr;
@@ -71,49 +66,35 @@ int TApplication::Run()
     return 0;
 }
 
-void TApplication::HandleMessage()
-{
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void TApplication::HandleMessage() { backend_->ProcessEvents(); }
 
 void TApplication::ActivateTopFormLater()
 {
     if (activationPending_)
         return;
     activationPending_ = true;
-    QMetaObject::invokeMethod(this, [this] { ActivateTopForm(kActivationTries); },
-                              Qt::QueuedConnection);
+    backend_->Post([this] { ActivateTopForm(kActivationTries); });
 }
 
 void TApplication::ActivateTopForm(int tries)
 {
     activationPending_ = false;
     TForm* top = TopForm();
-    if (!top || !top->isVisible() || terminated_ || QApplication::activeWindow() == top)
+    if (!top || !top->Visible() || terminated_ || top->Peer().Active())
         return;
-    top->raise();
-    top->activateWindow();
+    top->Peer().Activate();
     // A window manager may still be busy with the windows just hidden and
     // drop the request; ask again until the program is active.
     if (tries > 1)
-        QTimer::singleShot(kActivationRetryMs, this, [this, tries] {
-            if (!QApplication::activeWindow())
+        backend_->PostDelayed(kActivationRetryMs, [this, tries] {
+            if (!backend_->AnyWindowActive())
                 ActivateTopForm(tries - 1);
         });
 }
 
 void TApplication::Terminate()
 {
-    QCoreApplication::postEvent(this, new QEvent(kQuitRequest));
-}
-
-void TApplication::customEvent(QEvent* event)
-{
-    if (event->type() == kQuitRequest)
-        terminated_ = true;
-    else if (event->type() == kShowErrorBox)
-        RunErrorBox();
+    backend_->Post([this] { terminated_ = true; });
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler)
@@ -122,13 +103,13 @@ void TApplication::Dispatch(const std::function<void()>& handler)
         core::ClearArithmeticFlags();
         handler();
     } catch (const std::exception& e) {
-        ShowException(QString::fromUtf8(e.what()));
+        ShowException(e.what());
     } catch (...) {
-        ShowException(QStringLiteral("Unknown error"));
+        ShowException("Unknown error");
     }
 }
 
-void TApplication::ShowException(const QString& message)
+void TApplication::ShowException(const std::string& message)
 {
     // One box at a time: a step that keeps failing on every tick must not
     // pile boxes on top of each other.
@@ -138,45 +119,30 @@ void TApplication::ShowException(const QString& message)
     }
     ++errorsShown_;
     errorText_ = message;
-    if (!errorText_.endsWith(QLatin1Char('.')))
-        errorText_ += QLatin1Char('.');
+    if (!errorText_.ends_with('.'))
+        errorText_ += '.';
     // Shown once the failing handler has returned: a timer whose handler
     // were still waiting on the box would not tick again until it closed.
     errorBoxPending_ = true;
-    QCoreApplication::postEvent(this, new QEvent(kShowErrorBox));
+    backend_->Post([this] { RunErrorBox(); });
 }
 
 void TApplication::RunErrorBox()
 {
     errorBoxPending_ = false;
     errorBoxOpen_ = true;
-    if (ErrorBoxOverride) {
+    if (ErrorBoxOverride)
         ErrorBoxOverride(errorText_);
-    } else {
-        // Over the program's active window; a plain OK, no stock picture.
-        QWidget* over = QApplication::activeWindow();
-        if (!qobject_cast<TForm*>(over))
-            over = TopForm();
-        QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title), errorText_, QMessageBox::NoButton, over);
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
-    }
+    else
+        backend_->ShowErrorBox(Title, errorText_, TopForm());
     errorBoxOpen_ = false;
 }
 
 void TApplication::SetDesktopFileName(std::string_view name)
 {
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    backend_->SetDesktopFileName(name);
 }
 
-void TApplication::SetIcon(const TIcon& icon)
-{
-    QIcon windowIcon;
-    for (const auto& [size, name] : icon.Sizes)
-        windowIcon.addFile(QStringLiteral(":/pictures/") + QString::fromStdString(name),
-                           QSize(size, size));
-    QApplication::setWindowIcon(windowIcon);
-}
+void TApplication::SetIcon(const TIcon& icon) { backend_->SetIcon(icon); }
 
 } // namespace zorbelin::toolkit

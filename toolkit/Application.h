@@ -2,29 +2,26 @@
 // loop, terminating, and the error box for a handler that fails.
 #pragma once
 
-#include <QObject>
-#include <QString>
-
 #include "toolkit/Types.h"
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QApplication;
-
 namespace zorbelin::toolkit {
 
+class TBackend;
 class TForm;
 
-class TApplication : public QObject {
-    Q_OBJECT
+class TApplication {
 public:
+    // Starts the backend the program is linked with.
     TApplication(int& argc, char** argv);
-    ~TApplication() override;
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
 
     // Fonts, arithmetic environment and the application-wide look.
     void Initialize();
@@ -72,7 +69,7 @@ public:
     // the error box from the next turn of the event loop, and the program goes
     // on. While the box is open further failures are counted, not shown.
     void Dispatch(const std::function<void()>& handler);
-    void ShowException(const QString& message);
+    void ShowException(const std::string& message);
 
     // Errors shown so far (and errors dropped because a box was already open).
     int ErrorsShown() const { return errorsShown_; }
@@ -83,17 +80,17 @@ public:
     void HandleMessage();
 
     // Hook for tests: replaces the modal error box.
-    std::function<void(const QString&)> ErrorBoxOverride;
+    std::function<void(const std::string&)> ErrorBoxOverride;
 
-protected:
-    void customEvent(QEvent* event) override;
+    TBackend& Backend() const { return *backend_; }
 
 private:
     void Adopt(std::unique_ptr<TForm> form);
     void RunErrorBox();
     void ActivateTopForm(int tries);
 
-    std::unique_ptr<QApplication> qt_;
+    // First in, last out: the forms and their peers go before the backend.
+    std::unique_ptr<TBackend> backend_;
     std::vector<std::unique_ptr<TForm>> forms_;
     std::vector<TForm*> formOrder_;
     TForm* mainForm_ = nullptr;
@@ -102,12 +99,15 @@ private:
     bool errorBoxOpen_ = false;
     bool errorBoxPending_ = false;
     bool activationPending_ = false;
-    QString errorText_;
+    std::string errorText_;
     int errorsShown_ = 0;
     int errorsDropped_ = 0;
 };
 
 // The program's one application object.
 extern TApplication* Application;
+
+// The application object; throws std::logic_error if there is none yet.
+TApplication& RunningApplication();
 
 } // namespace zorbelin::toolkit

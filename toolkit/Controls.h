@@ -1,55 +1,71 @@
 // The controls the windows are built from: push buttons with a kind, labels
-// and static texts, horizontal scroll bars, image controls and timers.
+// and static texts, horizontal scroll bars, image controls and timers. Each
+// is made with the form that owns it (and destroys it) and is shown by a
+// peer from the backend.
 #pragma once
 
 #include "core/Canvas.h"
 #include "core/PixelSurface.h"
+#include "toolkit/Backend.h"
 #include "toolkit/Types.h"
-
-#include <QImage>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QTimer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorbelin::toolkit {
 
 class TForm;
 
-// Font settings of a text control; no colour means the system's window-text
-// colour.
-struct FontSpec {
-    const char* Face;
-    int PixelHeight;
-    bool Bold;
-    std::optional<core::Color> Color;
+// Something a form owns: it is destroyed with the form, or before it.
+class TComponent {
+public:
+    explicit TComponent(TForm* owner);
+    virtual ~TComponent();
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TForm* Owner() const { return owner_; }
+
+private:
+    friend class TForm;
+    TForm* owner_;
 };
 
-// A disabled window only refuses input: it is drawn as when enabled.
-QPalette KeepColoursWhenDisabled(QPalette palette);
+// A control in a form's client area.
+class TControl : public TComponent {
+public:
+    using TComponent::TComponent;
 
-// Screen readers (AT-SPI through Qt) read an image control as a picture with
-// its accessible name.
-void InstallAccessibleImages();
+    TBounds Bounds() const { return Peer().Bounds(); }
+    int Left() const { return Bounds().Left; }
+    int Top() const { return Bounds().Top; }
+    int Width() const { return Bounds().Width; }
+    int Height() const { return Bounds().Height; }
+    void MoveTo(int left, int top) { Peer().MoveTo(left, top); }
+    // False also while its form is disabled (or hidden).
+    bool Enabled() const { return Peer().Enabled(); }
+    bool Visible() const { return Peer().Visible(); }
+    void SetFocus(TFocusReason reason = TFocusReason::Other) { Peer().SetFocus(reason); }
+    // What a screen reader calls it.
+    void SetAccessibleName(std::string_view name) { Peer().SetAccessibleName(name); }
 
-enum class TBitBtnKind { bkCustom, bkOK, bkAbort };
+    virtual TControlPeer& Peer() const = 0;
+};
 
-class TBitBtn : public QPushButton {
-    Q_OBJECT
+class TBitBtn : public TControl {
 public:
     TBitBtn(TForm* owner, std::string_view caption, TBounds bounds, FontSpec font,
             TBitBtnKind kind = TBitBtnKind::bkCustom);
+    ~TBitBtn() override;
 
     TBitBtnKind Kind() const { return kind_; }
     int ModalResult() const { return modalResult_; }
     bool Default() const { return default_; }
+    const std::string& Caption() const { return caption_; }
     void SetCaption(std::string_view caption);
     void SetFontColor(std::optional<core::Color> color);
     std::optional<core::Color> FontColor() const { return fontColor_; }
@@ -58,103 +74,112 @@ public:
     void Click();
     std::function<void()> OnClick;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    TButtonPeer& Peer() const override { return *peer_; }
 
 private:
-    TForm* owner_;
     TBitBtnKind kind_;
-    int modalResult_ = 0;
+    int modalResult_ = mrNone;
     bool default_ = false;
+    std::string caption_;
     std::optional<core::Color> fontColor_;
+    std::unique_ptr<TButtonPeer> peer_;
 };
 
 // A label or static text that sizes itself to its text.
-class TLabel : public QLabel {
-    Q_OBJECT
+class TLabel : public TControl {
 public:
-    TLabel(TForm* parent, std::string_view text, TPoint topLeft, FontSpec font);
+    TLabel(TForm* owner, std::string_view text, TPoint topLeft, FontSpec font);
+    ~TLabel() override;
+
     void SetCaption(std::string_view text);
-    std::string Caption() const;
+    const std::string& Caption() const { return caption_; }
     std::optional<core::Color> FontColor() const { return color_; }
     // A read-out: a screen reader reads it as "what: caption".
     void SetReadOutOf(std::string_view what);
+    // How far the label's font advances over the text, in pixels.
+    int TextWidth(std::string_view text) const { return peer_->TextWidth(text); }
+
+    TLabelPeer& Peer() const override { return *peer_; }
 
 private:
+    std::string caption_;
     std::optional<core::Color> color_;
-    QString readOutOf_;
+    std::string readOutOf_;
+    std::unique_ptr<TLabelPeer> peer_;
 };
 using TStaticText = TLabel;
 
-class TScrollBar : public QScrollBar {
-    Q_OBJECT
+class TScrollBar : public TControl {
 public:
-    TScrollBar(TForm* parent, TBounds bounds, int min, int max, int position);
-    // What a screen reader calls it.
-    void SetAccessibleName(std::string_view name);
-    int Position() const { return value(); }
-    void SetPosition(int position) { setValue(position); }
+    TScrollBar(TForm* owner, TBounds bounds, int min, int max, int position);
+    ~TScrollBar() override;
+
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    int Position() const { return peer_->Position(); }
+    void SetPosition(int position) { peer_->SetPosition(position); }
     // Raised at every change of position, also while the thumb is dragged.
     std::function<void()> OnChange;
+    // Raises OnChange (the backend, at each change of position).
+    void Change();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    TScrollBarPeer& Peer() const override { return *peer_; }
+
+private:
+    int min_, max_;
+    std::unique_ptr<TScrollBarPeer> peer_;
 };
 
 // Shows either a picture (unscaled, clipped, from the top-left corner) or a
 // drawing surface that comes into being on the first drawing request.
-class TImage : public QWidget {
-    Q_OBJECT
+class TImage : public TControl {
 public:
-    TImage(TForm* parent, TBounds bounds);
+    TImage(TForm* owner, TBounds bounds);
     ~TImage() override;
 
-    void SetPicture(const QImage& picture);
     // A picture built into the program, by name ("brown.jpg"); none if it
     // is missing or corrupt.
     void LoadPicture(std::string_view name);
-    void SetAccessibleName(std::string_view name);
-    int Width() const { return width(); }
-    int Height() const { return height(); }
-    const QImage& Picture() const { return picture_; }
 
     // The drawing interface over the surface; every drawing marks the control
     // for a repaint, which happens after the running handler returns.
     core::Canvas& Canvas();
     bool HasSurface() const { return surface_ != nullptr; }
     const core::PixelSurface* Surface() const { return surface_.get(); }
-    // The surface as it would be painted now.
-    QImage SurfaceImage() const;
+    // The parts of the surface drawn on since the last call, as rectangles
+    // (rows of runs of tiles); forgets them.
+    std::vector<TBounds> TakeDirty();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    TImagePeer& Peer() const override { return *peer_; }
 
 private:
     class SurfaceCanvas;
-    QImage picture_;
+    std::unique_ptr<TImagePeer> peer_;
     std::unique_ptr<core::PixelSurface> surface_;
     std::unique_ptr<SurfaceCanvas> canvas_;
 };
 
 // A periodic timer that never queues ticks and never ticks faster than
 // every 10 ms, whatever interval is asked for.
-class TTimer : public QObject {
-    Q_OBJECT
+class TTimer : public TComponent {
 public:
     static constexpr int kShortestInterval = 10;
 
-    explicit TTimer(QObject* parent, int interval = 1000);
+    explicit TTimer(TForm* owner, int interval = 1000);
+    ~TTimer() override;
+
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     int Interval() const { return interval_; }
     std::function<void()> OnTimer;
+    // Raises OnTimer (the backend, at each tick).
+    void Tick();
 
 private:
     void Restart();
-    QTimer timer_;
     bool enabled_ = false;
     int interval_;
+    std::unique_ptr<TTimerPeer> peer_;
 };
 
 } // namespace zorbelin::toolkit

@@ -1,15 +1,8 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "Backend.h"
 #include "Controls.h"
-#include "Fonts.h"
-
-#include <QAbstractEventDispatcher>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -18,58 +11,87 @@ namespace zorbelin::toolkit {
 namespace {
 constexpr int kMainLeft = 101;
 constexpr int kMainTop = 73;
-
-// A single fixed border with the system menu and minimise, no maximise. The
-// main form is the program's one taskbar entry; the others are dialogs owned
-// by the form below them, which an EWMH window manager keeps above their
-// owner, leaves off the taskbar and minimises with it.
-Qt::WindowFlags WindowFlagsFor(bool mainForm)
-{
-    return (mainForm ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-           Qt::MSWindowsFixedSizeDialogHint;
-}
 } // namespace
 
 TForm::TForm()
-    : QWidget(nullptr, WindowFlagsFor(Application && !Application->MainForm()))
+    : peer_(RunningApplication().Backend().CreateForm(*this, !Application->MainForm(),
+                                                       Application->Title))
 {
-    setWindowTitle(Application ? QString::fromStdString(Application->Title) : QStringLiteral("Zorbelin"));
-    setFixedSize(kClientWidth, kClientHeight);
-    setFont(MakeFont(kWindowFace, 11, false));
-    setAutoFillBackground(true);
-    setFocusPolicy(Qt::NoFocus);
-    // Every form but the main one is only ever shown modally, over the form
-    // that opened it.
-    if (windowType() == Qt::Dialog)
-        setWindowModality(Qt::WindowModal);
-    hide();
 }
 
-TForm::~TForm() = default;
+TForm::~TForm()
+{
+    tabStops_.clear();
+    lastFocus_ = nullptr;
+    // Controls go before the window that shows them.
+    std::vector<TComponent*> owned;
+    owned.swap(components_);
+    for (TComponent* component : owned) {
+        component->owner_ = nullptr;
+        delete component;
+    }
+}
+
+void TForm::Adopt(TComponent* component) { components_.push_back(component); }
+
+void TForm::Forget(TComponent* component)
+{
+    std::erase(components_, component);
+    std::erase(tabStops_, component);
+    if (lastFocus_ == component)
+        lastFocus_ = nullptr;
+}
+
+bool TForm::Visible() const { return peer_->Visible(); }
+bool TForm::Enabled() const { return peer_->Enabled(); }
+void TForm::Hide() { peer_->Hide(); }
+TControl* TForm::ActiveControl() const { return peer_->FocusedControl(); }
 
 void TForm::SetModalResult(int value)
 {
     modalResult_ = value;
-    // The modal loop may be asleep in the dispatcher; let it look again.
-    if (value != mrNone && modal_)
-        if (auto* dispatcher = QAbstractEventDispatcher::instance())
-            dispatcher->wakeUp();
+    // The modal loop may be asleep waiting for events; let it look again.
+    if (value != mrNone && modal_ && Application)
+        Application->Backend().WakeUp();
 }
 
-void TForm::SetTabOrder(const std::vector<QWidget*>& stops)
+void TForm::SetTabOrder(const std::vector<TControl*>& stops)
 {
-    tabStops_.assign(stops.begin(), stops.end());
-    for (std::size_t i = 0; i + 1 < stops.size(); ++i)
-        QWidget::setTabOrder(stops[i], stops[i + 1]);
+    tabStops_ = stops;
+    peer_->TabOrderChanged();
 }
 
 TBitBtn* TForm::DefaultButton() const
 {
-    for (auto* button : findChildren<TBitBtn*>())
-        if (button->Default())
+    for (TComponent* component : components_)
+        if (auto* button = dynamic_cast<TBitBtn*>(component); button && button->Default())
             return button;
     return nullptr;
+}
+
+void TForm::EnterPressed()
+{
+    auto* focused = dynamic_cast<TBitBtn*>(ActiveControl());
+    TBitBtn* target = focused ? focused : DefaultButton();
+    if (target && target->Enabled() && target->Visible())
+        target->Click();
+}
+
+bool TForm::FocusNextTabStop(bool forward)
+{
+    std::vector<TControl*> stops;
+    for (TControl* stop : tabStops_)
+        if (stop->Enabled() && stop->Visible())
+            stops.push_back(stop);
+    if (stops.empty())
+        return false;
+    auto it = std::find(stops.begin(), stops.end(), ActiveControl());
+    std::ptrdiff_t index = it == stops.end() ? -1 : it - stops.begin();
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    index = forward ? (index + 1) % n : (index <= 0 ? n - 1 : index - 1);
+    stops[static_cast<std::size_t>(index)]->SetFocus(forward ? TFocusReason::Tab
+                                                             : TFocusReason::Backtab);
+    return true;
 }
 
 void TForm::PlaceForShowing()
@@ -79,30 +101,31 @@ void TForm::PlaceForShowing()
     placed_ = true;
     TForm* main = Application ? Application->MainForm() : nullptr;
     if (!main || main == this) {
-        move(kMainLeft, kMainTop);
+        peer_->MoveTo(kMainLeft, kMainTop);
         return;
     }
-    // Same outer size as the main form, so centring over it covers it.
-    const QRect over = main->frameGeometry();
-    const QSize mine = main->frameGeometry().size();
-    const int left = std::max(0, over.left() + (over.width() - mine.width()) / 2);
-    const int top = std::max(0, over.top() + (over.height() - mine.height()) / 2);
-    move(left, top);
+    // Before its first showing a form's frame is not known; it has the main
+    // form's outer size, so centring over the main form covers it.
+    const TBounds over = main->Peer().Frame();
+    const TBounds mine = over;
+    const int left = std::max(0, over.Left + (over.Width - mine.Width) / 2);
+    const int top = std::max(0, over.Top + (over.Height - mine.Height) / 2);
+    peer_->MoveTo(left, top);
 }
 
 void TForm::FocusFirstTabStop()
 {
     if (activatedOnce_) {
-        // Hiding and the window manager's activation may move Qt's focus
+        // Hiding and the window manager's activation may move the focus
         // elsewhere; the control the user left focused keeps it.
-        if (lastFocus_ && lastFocus_->isEnabled())
-            lastFocus_->setFocus(Qt::OtherFocusReason);
+        if (lastFocus_ && lastFocus_->Enabled())
+            lastFocus_->SetFocus();
         return;
     }
     activatedOnce_ = true;
-    for (const auto& stop : tabStops_)
-        if (stop && stop->isEnabled()) {
-            stop->setFocus(Qt::OtherFocusReason);
+    for (TControl* stop : tabStops_)
+        if (stop->Enabled()) {
+            stop->SetFocus();
             return;
         }
 }
@@ -110,80 +133,59 @@ void TForm::FocusFirstTabStop()
 void TForm::ShowAsMain()
 {
     PlaceForShowing();
-    show();
-    raise();
-    activateWindow();
+    peer_->Show();
     FocusFirstTabStop();
 }
 
+// Modal showing, in this order:
+//   1. the other visible forms are disabled;
+//   2. the form is placed (first showing only) and its show event runs while
+//      it is still hidden;
+//   3. it is shown over the innermost showing form, which owns it;
+//   4. events are dispatched until ModalResult is non-zero (Cancel once the
+//      program terminates);
+//   5. it is hidden, the forms disabled in 1 are enabled again, and the form
+//      beneath is activated if this one had the activation.
 int TForm::ShowModal()
 {
-    if (isVisible() || modal_)
+    TApplication& app = RunningApplication();
+    if (Visible() || modal_)
         return mrNone;
-    QWidget* previousActive = QApplication::activeWindow();
-    // Qt drops the focus of a disabled window; remember it to give it back.
-    struct Disabled {
-        QPointer<TForm> form;
-        QPointer<QWidget> focus;
-    };
-    std::vector<Disabled> disabled;
-    if (Application)
-        for (TForm* other : Application->Forms())
-            if (other != this && other->isVisible() && other->isEnabled()) {
-                disabled.push_back({other, other->focusWidget()});
-                other->setEnabled(false);
-            }
+    const bool anyActive = app.Backend().AnyWindowActive();
+    std::vector<TForm*> disabled;
+    for (TForm* other : app.Forms())
+        if (other != this && other->Visible() && other->Enabled()) {
+            disabled.push_back(other);
+            other->Peer().SetEnabled(false);
+        }
 
     modal_ = true;
     PlaceForShowing();
-    if (OnShow && Application)
-        Application->Dispatch(OnShow);
-    SetOwner(Application ? Application->TopForm() : nullptr);
-    if (Application)
-        Application->PushShowing(this);
-    show();
-    raise();
-    activateWindow();
+    if (OnShow)
+        app.Dispatch(OnShow);
+    TForm* owner = app.TopForm();
+    peer_->SetOwner(owner && owner != this ? &owner->Peer() : nullptr);
+    app.PushShowing(this);
+    peer_->Show();
     FocusFirstTabStop();
     modalResult_ = mrNone;
 
     while (modalResult_ == mrNone) {
-        Application->HandleMessage();
-        if (Application->Terminated())
+        app.HandleMessage();
+        if (app.Terminated())
             modalResult_ = mrCancel;
     }
 
-    lastFocus_ = focusWidget();
-    // The window system reports activation late: a window hidden a moment ago
-    // (the simulation over this one) may still count as active.
-    QWidget* active = QApplication::activeWindow();
-    const bool wasActive = !active || active == this || !active->isVisible();
-    hide();
-    if (Application)
-        Application->PopShowing(this);
-    for (auto& entry : disabled)
-        if (entry.form) {
-            entry.form->setEnabled(true);
-            if (entry.focus)
-                entry.focus->setFocus(Qt::OtherFocusReason);
-        }
-    if (wasActive && previousActive && Application)
-        Application->ActivateTopFormLater();
+    lastFocus_ = ActiveControl();
+    const bool wasActive = peer_->HoldsActivation();
+    peer_->Hide();
+    app.PopShowing(this);
+    for (TForm* form : disabled)
+        form->Peer().SetEnabled(true);
+    if (wasActive && anyActive)
+        app.ActivateTopFormLater();
     modal_ = false;
     return modalResult_;
-}
-
-void TForm::SetOwner(TForm* owner)
-{
-    if (owner == this)
-        owner = nullptr;
-    // The native windows must exist for the window manager to learn of the
-    // owner before this form is mapped.
-    winId();
-    if (owner)
-        owner->winId();
-    if (QWindow* window = windowHandle())
-        window->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 void TForm::Close()
@@ -196,52 +198,7 @@ void TForm::Close()
         Application->Terminate();
         return;
     }
-    hide();
-}
-
-void TForm::closeEvent(QCloseEvent* event)
-{
-    // The window decides for itself: Qt must not hide it behind our back.
-    event->ignore();
-    if (Application)
-        Application->Dispatch([this] { Close(); });
-}
-
-void TForm::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        auto* focused = qobject_cast<TBitBtn*>(focusWidget());
-        TBitBtn* target = focused ? focused : DefaultButton();
-        if (target && target->isEnabled() && target->isVisible())
-            target->Click();
-        event->accept();
-        return;
-    }
-    case Qt::Key_Escape:
-        event->accept(); // Esc does nothing anywhere.
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-bool TForm::focusNextPrevChild(bool next)
-{
-    std::vector<QWidget*> stops;
-    for (const auto& stop : tabStops_)
-        if (stop && stop->isEnabled() && stop->isVisible())
-            stops.push_back(stop);
-    if (stops.empty())
-        return false;
-    auto it = std::find(stops.begin(), stops.end(), focusWidget());
-    std::ptrdiff_t index = it == stops.end() ? -1 : it - stops.begin();
-    const auto n = static_cast<std::ptrdiff_t>(stops.size());
-    index = next ? (index + 1) % n : (index <= 0 ? n - 1 : index - 1);
-    stops[static_cast<std::size_t>(index)]->setFocus(next ? Qt::TabFocusReason
-                                                          : Qt::BacktabFocusReason);
-    return true;
+    Hide();
 }
 
 } // namespace zorbelin::toolkit

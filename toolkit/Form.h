@@ -1,28 +1,30 @@
 // A top-level window of fixed client size with its own modal showing,
-// closing and keyboard rules.
+// closing and keyboard rules. It owns the controls and timers made with it
+// as their owner.
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "toolkit/Types.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zorbelin::toolkit {
 
 class TBitBtn;
+class TComponent;
+class TControl;
+class TFormPeer;
 
-// ModalResult values.
-enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3 };
-
-class TForm : public QWidget {
-    Q_OBJECT
+class TForm {
 public:
     static constexpr int kClientWidth = 857;
     static constexpr int kClientHeight = 604;
 
     TForm();
-    ~TForm() override;
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
 
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int value);
@@ -37,29 +39,46 @@ public:
     // The show event, run before the form becomes visible.
     std::function<void()> OnShow;
 
+    bool Visible() const;
+    bool Enabled() const;
+    void Hide();
+    // The control with the keyboard focus, if any.
+    TControl* ActiveControl() const;
+
     // Tab stops in tab order; the first gets the focus at the first activation.
-    void SetTabOrder(const std::vector<QWidget*>& stops);
+    void SetTabOrder(const std::vector<TControl*>& stops);
+    const std::vector<TControl*>& TabStops() const { return tabStops_; }
     TBitBtn* DefaultButton() const;
+
+    // The keyboard, from the backend. Enter clicks the focused button, or
+    // else the default button; Esc does nothing anywhere.
+    void EnterPressed();
+    // Tab and Shift+Tab: the focus goes round the enabled, visible tab stops;
+    // false if there is none.
+    bool FocusNextTabStop(bool forward);
+    // The controls and timers it owns, in creation order.
+    const std::vector<TComponent*>& Components() const { return components_; }
 
     void ShowAsMain();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
+    TFormPeer& Peer() const { return *peer_; }
 
 private:
+    friend class TComponent;
+    void Adopt(TComponent* component);
+    void Forget(TComponent* component);
+
     void PlaceForShowing();
     void FocusFirstTabStop();
-    // Tells the window manager which form this one belongs to.
-    void SetOwner(TForm* owner);
 
+    std::unique_ptr<TFormPeer> peer_;
+    std::vector<TComponent*> components_;
+    std::vector<TControl*> tabStops_;
+    TControl* lastFocus_ = nullptr;
     int modalResult_ = mrNone;
     bool modal_ = false;
     bool placed_ = false;
     bool activatedOnce_ = false;
-    std::vector<QPointer<QWidget>> tabStops_;
-    QPointer<QWidget> lastFocus_;
 };
 
 } // namespace zorbelin::toolkit

@@ -1,8 +1,7 @@
 #include "TextBlock.h"
 
-#include <QFontMetrics>
-
 #include <algorithm>
+#include <string_view>
 
 namespace zorbelin::toolkit {
 
@@ -29,18 +28,18 @@ void FlowLinePieces(const std::vector<TStaticText*>& pieces)
     // that the line reads as one text at normal spacing.
     std::vector<TStaticText*> ordered(pieces);
     std::stable_sort(ordered.begin(), ordered.end(), [](TStaticText* a, TStaticText* b) {
-        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
     });
     for (std::size_t i = 1; i < ordered.size(); ++i) {
         TStaticText* before = ordered[i - 1];
         TStaticText* piece = ordered[i];
-        if (piece->y() != before->y())
+        if (piece->Top() != before->Top())
             continue;
-        const QFontMetrics metrics(before->font());
-        const QString text = piece->text();
-        const bool punctuation = !text.isEmpty() && QStringLiteral(",.;:!?)").contains(text[0]);
-        const int gap = punctuation ? 0 : metrics.horizontalAdvance(QLatin1Char(' '));
-        piece->move(before->x() + metrics.horizontalAdvance(before->text()) + gap, piece->y());
+        const std::string& text = piece->Caption();
+        const bool punctuation =
+            !text.empty() && std::string_view(",.;:!?)").find(text[0]) != std::string_view::npos;
+        const int gap = punctuation ? 0 : before->TextWidth(" ");
+        piece->MoveTo(before->Left() + before->TextWidth(before->Caption()) + gap, piece->Top());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Canvas.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,21 @@ struct TBounds {
 };
 
 using TColor = core::Color;
+
+// Font settings of a text control; no colour means the system's window-text
+// colour.
+struct FontSpec {
+    const char* Face;
+    int PixelHeight;
+    bool Bold;
+    std::optional<core::Color> Color;
+};
+
+// A push button's kind: OK and Abort carry a stock picture and a ModalResult.
+enum class TBitBtnKind { bkCustom, bkOK, bkAbort };
+
+// ModalResult values.
+enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3 };
 
 // The program's icon: one built-in picture per square size, by picture name.
 struct TIcon {

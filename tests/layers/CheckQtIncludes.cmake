@@ -1,18 +1,14 @@
 # Fails when a source file outside the Qt backend (toolkit/qt/), the lab
-# tool, the generators and the tests includes a Qt header: the windows and
-# everything below them speak only the toolkit's own types.
+# tool, the generators and the tests includes a Qt header or a header of the
+# backend: the windows, the toolkit's interface and everything below them
+# speak only the toolkit's own types.
 #   cmake -DSOURCE_DIR=<tree> -P CheckQtIncludes.cmake
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "SOURCE_DIR is not a directory: '${SOURCE_DIR}'")
 endif()
 
 set(may_use_qt "^(toolkit/qt|lab|tools|tests)/")
-# These toolkit files still hold its Qt implementation beside the interface;
-# they move to toolkit/qt/ with the backend split. Any other toolkit file
-# (Types.h, TextBlock.h) stays free of Qt.
-list(APPEND may_use_qt "^toolkit/(Application|Controls|Form|Fonts|Picture)\\.(h|cpp)$"
-                       "^toolkit/TextBlock\\.cpp$")
-set(qt_include "#[ \t]*include[ \t]*[<\"](Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/[^>\"]*)[>\"]")
+set(qt_include "#[ \t]*include[ \t]*[<\"](Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/[^>\"]*|toolkit/qt/[^>\"]*)[>\"]")
 
 # Build trees and hidden folders are not sources.
 file(GLOB tops RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
@@ -49,6 +45,6 @@ if(scanned EQUAL 0)
 endif()
 if(offenders)
   list(JOIN offenders "\n  " text)
-  message(FATAL_ERROR "Qt header outside toolkit/qt/, lab/, tools/ and tests/:\n  ${text}")
+  message(FATAL_ERROR "Qt or Qt-backend header outside toolkit/qt/, lab/, tools/ and tests/:\n  ${text}")
 endif()
 message(STATUS "${scanned} files without a Qt header")

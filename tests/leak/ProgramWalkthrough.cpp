@@ -12,6 +12,7 @@
 #include "intro/Unit8.h"
 #include "walk/ui/Unit3.h"
 #include "walk/ui/Unit5.h"
+#include "toolkit/qt/QtAccess.h"
 
 #include <QTest>
 #include <QTimer>
@@ -41,9 +42,10 @@ void Expect(bool condition, const char* what)
     }
 }
 
-void Click(QAbstractButton* button)
+void Click(toolkit::TBitBtn* button)
 {
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    QWidget* widget = toolkit::qt::WidgetOf(button);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
 // Opens a model through its introduction, runs it, makes a new layout at the
@@ -53,15 +55,15 @@ void AddModel(std::vector<Step>& steps, toolkit::TBitBtn* menuButton, intro::TIn
 {
     steps.push_back({0, [=] { Click(menuButton); }});
     steps.push_back({0, [=] {
-                         Expect(intro->isVisible() && !Form1->isEnabled(), "introduction not shown");
+                         Expect(intro->Visible() && !Form1->Enabled(), "introduction not shown");
                          Click(intro->BitBtn1);
                      }});
     steps.push_back({0, [=] {
-                         Expect(simulation->isVisible(), "simulation not shown");
+                         Expect(simulation->Visible(), "simulation not shown");
                          Click(simulation->BitBtn2);
                      }});
     steps.push_back({150, [=] {
-                         simulation->ScrollBar1->SetPosition(simulation->ScrollBar1->maximum());
+                         simulation->ScrollBar1->SetPosition(simulation->ScrollBar1->Max());
                          Click(simulation->BitBtn1);
                      }});
     steps.push_back({150, [=] {
@@ -69,8 +71,8 @@ void AddModel(std::vector<Step>& steps, toolkit::TBitBtn* menuButton, intro::TIn
                          Click(simulation->BitBtn3);
                      }});
     steps.push_back({50, [=] {
-                         Expect(!intro->isVisible() && !simulation->isVisible() &&
-                                    Form1->isEnabled(),
+                         Expect(!intro->Visible() && !simulation->Visible() &&
+                                    Form1->Enabled(),
                                 "not back at the main menu");
                      }});
 }

@@ -27,6 +27,7 @@ using namespace zorbelin;
 using namespace zorbelin::toolkit;
 using frame::TSimulationForm;
 using intro::TIntroForm;
+using testing_support::WidgetOf;
 
 namespace stress {
 
@@ -63,14 +64,19 @@ TScrollBar* ScrollBarAt(int n, int s) { return s == 1 ? Sim(n)->ScrollBar1 : For
 // Tab order of each window.
 std::vector<QWidget*> TabStops(int n)
 {
+    std::vector<TControl*> stops;
     if (n == 1)
-        return {Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3, Form1->BitBtn4, Form1->BitBtn5};
-    if (IsIntro(n))
-        return {ButtonAt(n, 1), ButtonAt(n, 2)};
-    TSimulationForm* f = Sim(n);
-    if (n == 9)
-        return {f->ScrollBar1, f->BitBtn1, f->BitBtn2, Form9->ScrollBar2, f->BitBtn3};
-    return {f->ScrollBar1, f->BitBtn1, f->BitBtn2, f->BitBtn3};
+        stops = {Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3, Form1->BitBtn4, Form1->BitBtn5};
+    else if (IsIntro(n))
+        stops = {ButtonAt(n, 1), ButtonAt(n, 2)};
+    else if (TSimulationForm* f = Sim(n); n == 9)
+        stops = {f->ScrollBar1, f->BitBtn1, f->BitBtn2, Form9->ScrollBar2, f->BitBtn3};
+    else
+        stops = {f->ScrollBar1, f->BitBtn1, f->BitBtn2, f->BitBtn3};
+    std::vector<QWidget*> widgets;
+    for (TControl* stop : stops)
+        widgets.push_back(WidgetOf(stop));
+    return widgets;
 }
 
 const char* ButtonName(int n, int b)
@@ -273,22 +279,22 @@ private:
         scrollExpected_.reset();
         waitingToSettle_ = false;
 
-        Application->ErrorBoxOverride = [this](const QString& text) {
-            errors_.push_back(text.toStdString());
+        Application->ErrorBoxOverride = [this](const std::string& text) {
+            errors_.push_back(text);
         };
         for (int n : kSimulations) {
             TSimulationForm* form = Sim(n);
             auto original = form->Timer1->OnTimer;
             form->Timer1->OnTimer = [this, n, form, original] {
                 ++out_.stats.ticks[static_cast<std::size_t>(n)];
-                if (!form->isVisible())
+                if (!form->Visible())
                     ++out_.stats.hiddenTicks[static_cast<std::size_t>(n)];
                 original();
             };
         }
         HideWatcher watcher(*this);
         for (int n = 2; n <= 9; ++n)
-            FormAt(n)->installEventFilter(&watcher);
+            WidgetOf(FormAt(n))->installEventFilter(&watcher);
 
         QTimer driver;
         driver.setSingleShot(true);
@@ -318,7 +324,7 @@ private:
         {
             if (event->type() == QEvent::Hide)
                 for (int n = 2; n <= 9; ++n)
-                    if (watched == FormAt(n))
+                    if (watched == WidgetOf(FormAt(n)))
                         session_.OnHide(n, FormAt(n)->ModalResult());
             return false;
         }
@@ -415,12 +421,12 @@ private:
 
         for (int n = 1; n <= 9; ++n) {
             TForm* f = FormAt(n);
-            if (f->isVisible() != InStack(n))
+            if (f->Visible() != InStack(n))
                 return R({"visible windows", "the rules show " + StackText() + ", on screen are " +
                                                  VisibleText()});
-            if (InStack(n) && f->isEnabled() != (n == Top()))
+            if (InStack(n) && f->Enabled() != (n == Top()))
                 return R({"enabled windows", "Form" + std::to_string(n) +
-                                                 (f->isEnabled() ? " enabled" : " disabled") +
+                                                 (f->Enabled() ? " enabled" : " disabled") +
                                                  " with " + StackText() + " shown"});
         }
         if (Top() != 1 && FormAt(Top())->ModalResult() != mrNone)
@@ -430,7 +436,7 @@ private:
             return R({"showing result", "Form" + std::to_string(Top() - 1) +
                                             " beneath the simulation does not hold Cancel"});
         if (focusExpected_) {
-            QWidget* now = FormAt(focusExpected_->first)->focusWidget();
+            QWidget* now = WidgetOf(FormAt(focusExpected_->first))->focusWidget();
             if (now != focusExpected_->second)
                 return R({"focus", "Form" + std::to_string(focusExpected_->first) + ": the focus is on " +
                                        Name(now) + ", the rules put it on " +
@@ -454,10 +460,10 @@ private:
                                          (running ? "running" : "stopped")});
             const QString caption = QString::fromUtf8(running ? "Stop" : "Start");
             const core::Color colour = running ? core::colors::Maroon : core::colors::Red;
-            if (f->BitBtn2->text() != caption || f->BitBtn2->FontColor() != colour)
-                return R({"start button", form + " reads \"" + f->BitBtn2->text().toStdString() +
+            if (WidgetOf(f->BitBtn2)->text() != caption || f->BitBtn2->FontColor() != colour)
+                return R({"start button", form + " reads \"" + WidgetOf(f->BitBtn2)->text().toStdString() +
                                               "\" while " + (running ? "running" : "stopped")});
-            if (running && !f->isVisible())
+            if (running && !f->Visible())
                 ++runningHidden;
             if (shownEver[static_cast<std::size_t>(n)])
                 if (std::string broken = CheckModel(n); !broken.empty())
@@ -484,7 +490,7 @@ private:
         const TScrollBar* bar = ScrollBarAt(n, s);
         const std::string where = "Form" + std::to_string(n) + ".ScrollBar" + std::to_string(s);
         const int position = bar->Position();
-        if (position < bar->minimum() || position > bar->maximum())
+        if (position < WidgetOf(bar)->minimum() || position > WidgetOf(bar)->maximum())
             return R({"scroll bar", where + " at " + std::to_string(position) + ", out of its range"});
         if (s == 1) {
             const Thermal t = ThermalOf(n);
@@ -548,8 +554,8 @@ private:
         case Kind::ScrollSet: return a.form == Top() && ScrollBarCount(a.form) >= a.control;
         case Kind::ScrollDrag:
         case Kind::ScrollClick:
-            return FormAt(a.form)->isVisible() && ScrollBarCount(a.form) >= a.control;
-        default: return FormAt(a.form)->isVisible();
+            return FormAt(a.form)->Visible() && ScrollBarCount(a.form) >= a.control;
+        default: return FormAt(a.form)->Visible();
         }
     }
 
@@ -594,7 +600,7 @@ private:
             add(0.5, click(1, rng.Between(1, 5)));
             add(0.3, Act(Kind::CloseBox, top - 1));
             for (int s = 1; s <= ScrollBarCount(top); ++s) {
-                const TScrollBar* bar = ScrollBarAt(top, s);
+                const QScrollBar* bar = WidgetOf(ScrollBarAt(top, s));
                 Action set = Act(Kind::ScrollSet, top, s);
                 for (int k = rng.Between(1, 6); k > 0; --k)
                     set.values.push_back(rng.Between(bar->minimum() - 2, bar->maximum() + 2));
@@ -664,8 +670,8 @@ private:
             }
             break;
         case Kind::ScrollDrag: {
-            TScrollBar* bar = ScrollBarAt(a.form, a.control);
-            const QPointer<TScrollBar> guard(bar);
+            QScrollBar* bar = WidgetOf(ScrollBarAt(a.form, a.control));
+            const QPointer<QScrollBar> guard(bar);
             const int y = bar->height() / 2;
             QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, ThumbRect(bar).center());
             int x = ThumbRect(bar).center().x();
@@ -680,7 +686,7 @@ private:
             break;
         }
         case Kind::ScrollClick: {
-            TScrollBar* bar = ScrollBarAt(a.form, a.control);
+            QScrollBar* bar = WidgetOf(ScrollBarAt(a.form, a.control));
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(a.values.at(0), bar->height() / 2));
             break;
         }
@@ -719,7 +725,7 @@ private:
             break;
         case Kind::Key: ExpectKey(a); break;
         case Kind::ScrollSet: {
-            const TScrollBar* bar = ScrollBarAt(a.form, a.control);
+            const QScrollBar* bar = WidgetOf(ScrollBarAt(a.form, a.control));
             scrollExpected_ = {a.form, a.control,
                                std::clamp(a.values.back(), bar->minimum(), bar->maximum())};
             break;
@@ -736,14 +742,14 @@ private:
     void ExpectKey(const Action& a)
     {
         const int top = Top();
-        QWidget* focus = FormAt(top)->focusWidget();
+        QWidget* focus = WidgetOf(FormAt(top))->focusWidget();
         int button = 0;
         for (int b = 1; b <= ButtonCount(top); ++b)
-            if (focus == ButtonAt(top, b))
+            if (focus == WidgetOf(ButtonAt(top, b)))
                 button = b;
         int bar = 0;
         for (int s = 1; s <= ScrollBarCount(top); ++s)
-            if (focus == ScrollBarAt(top, s))
+            if (focus == WidgetOf(ScrollBarAt(top, s)))
                 bar = s;
         focusExpected_ = {top, focus};
         // Tab and Shift+Tab, and on a button the arrow keys too, move the
@@ -778,8 +784,8 @@ private:
         case Qt::Key_Escape: break;
         default:
             if (bar != 0) {
-                const TScrollBar* sb = ScrollBarAt(top, bar);
-                int v = sb->Position();
+                const QScrollBar* sb = WidgetOf(ScrollBarAt(top, bar));
+                int v = sb->value();
                 switch (a.key) {
                 // As on Windows: Page Up goes back a page, Page Down on.
                 case Qt::Key_Left:
@@ -859,9 +865,9 @@ private:
     {
         std::string s;
         for (int n = 1; n <= 9; ++n)
-            if (FormAt(n)->isVisible())
+            if (FormAt(n)->Visible())
                 s += (s.empty() ? "" : ", ") + std::string("Form") + std::to_string(n) +
-                     (FormAt(n)->isEnabled() ? "" : " (disabled)");
+                     (FormAt(n)->Enabled() ? "" : " (disabled)");
         return s.empty() ? "none" : s;
     }
     std::string ModalText() const
@@ -878,10 +884,10 @@ private:
             return "nothing";
         for (int n = 1; n <= 9; ++n) {
             for (int b = 1; b <= ButtonCount(n); ++b)
-                if (w == ButtonAt(n, b))
+                if (w == WidgetOf(ButtonAt(n, b)))
                     return "Form" + std::to_string(n) + ".BitBtn" + std::to_string(b);
             for (int s = 1; s <= ScrollBarCount(n); ++s)
-                if (w == ScrollBarAt(n, s))
+                if (w == WidgetOf(ScrollBarAt(n, s)))
                     return "Form" + std::to_string(n) + ".ScrollBar" + std::to_string(s);
         }
         return w->metaObject()->className();

@@ -6,6 +6,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Form.h"
+#include "toolkit/qt/QtAccess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,6 +27,8 @@
 
 using namespace zorbelin;
 using namespace zorbelin::toolkit;
+using zorbelin::toolkit::qt::SurfaceImage;
+using zorbelin::toolkit::qt::WidgetOf;
 
 namespace {
 
@@ -76,7 +79,7 @@ protected:
     void TearDown() override
     {
         delete image_;
-        MainWindow->hide();
+        MainWindow->Hide();
         Pump(20);
     }
     TImage* image_ = nullptr;
@@ -115,8 +118,8 @@ TEST_F(RepaintTest, TheScreenShowsTheSurfaceAfterEveryTick)
         canvas.LineTo(static_cast<int>(mix.Next() % 300), 199);
         canvas.SetPenStyle(core::PenStyle::Solid);
         Pump(30);
-        const QImage surface = image_->SurfaceImage();
-        ASSERT_EQ(Differences(OnScreen(image_), surface), 0) << "tick " << tick;
+        const QImage surface = SurfaceImage(*image_);
+        ASSERT_EQ(Differences(OnScreen(WidgetOf(image_)), surface), 0) << "tick " << tick;
     }
 }
 
@@ -125,14 +128,14 @@ TEST_F(RepaintTest, NothingReachesTheScreenInTheMiddleOfAHandler)
 {
     core::Canvas& canvas = image_->Canvas();
     Pump(30);
-    const QImage before = OnScreen(image_);
+    const QImage before = OnScreen(WidgetOf(image_));
     canvas.SetPenColor(core::colors::Black);
     canvas.SetBrushColor(core::colors::Green);
     canvas.Ellipse(40, 40, 140, 140);
-    EXPECT_EQ(Differences(OnScreen(image_), before), 0) << "painted while the handler runs";
+    EXPECT_EQ(Differences(OnScreen(WidgetOf(image_)), before), 0) << "painted while the handler runs";
     Pump(30);
-    EXPECT_EQ(Differences(OnScreen(image_), image_->SurfaceImage()), 0);
-    EXPECT_GT(Differences(OnScreen(image_), before), 1000);
+    EXPECT_EQ(Differences(OnScreen(WidgetOf(image_)), SurfaceImage(*image_)), 0);
+    EXPECT_GT(Differences(OnScreen(WidgetOf(image_)), before), 1000);
 }
 
 // Asked for 1 ms, as the simulation windows do: the timer keeps the 1 but
@@ -184,7 +187,7 @@ protected:
     {
         Dialog->OnShow = nullptr;
         Inner->OnShow = nullptr;
-        MainWindow->hide();
+        MainWindow->Hide();
         Pump(20);
     }
 };
@@ -193,13 +196,13 @@ TEST_F(ModalTest, ShowEventRunsFirstWithTheOthersDisabled)
 {
     bool visibleAtShow = true, mainEnabledAtShow = true;
     Dialog->OnShow = [&] {
-        visibleAtShow = Dialog->isVisible();
-        mainEnabledAtShow = MainWindow->isEnabled();
+        visibleAtShow = Dialog->Visible();
+        mainEnabledAtShow = MainWindow->Enabled();
     };
     bool visibleInLoop = false, mainEnabledInLoop = true, modalInLoop = false;
     QTimer::singleShot(30, [&] {
-        visibleInLoop = Dialog->isVisible();
-        mainEnabledInLoop = MainWindow->isEnabled();
+        visibleInLoop = Dialog->Visible();
+        mainEnabledInLoop = MainWindow->Enabled();
         modalInLoop = Dialog->Modal();
         Dialog->SetModalResult(mrOk);
     });
@@ -209,20 +212,20 @@ TEST_F(ModalTest, ShowEventRunsFirstWithTheOthersDisabled)
     EXPECT_TRUE(visibleInLoop);
     EXPECT_FALSE(mainEnabledInLoop);
     EXPECT_TRUE(modalInLoop);
-    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_FALSE(Dialog->Visible());
     EXPECT_FALSE(Dialog->Modal());
-    EXPECT_TRUE(MainWindow->isEnabled());
+    EXPECT_TRUE(MainWindow->Enabled());
 }
 
 TEST_F(ModalTest, CloseAndTheCloseBoxRecordCancel)
 {
     QTimer::singleShot(20, [] { Dialog->Close(); });
     EXPECT_EQ(Dialog->ShowModal(), mrCancel);
-    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_FALSE(Dialog->Visible());
 
-    QTimer::singleShot(20, [] { Dialog->windowHandle()->close(); });
+    QTimer::singleShot(20, [] { WidgetOf(Dialog)->windowHandle()->close(); });
     EXPECT_EQ(Dialog->ShowModal(), mrCancel);
-    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_FALSE(Dialog->Visible());
 }
 
 TEST_F(ModalTest, EscDoesNothingAndTheLoopGoesOnUntilAResult)
@@ -230,10 +233,10 @@ TEST_F(ModalTest, EscDoesNothingAndTheLoopGoesOnUntilAResult)
     bool stillShowing = false;
     QTimer::singleShot(20, [] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(Dialog, &press);
+        QCoreApplication::sendEvent(WidgetOf(Dialog), &press);
     });
     QTimer::singleShot(80, [&] {
-        stillShowing = Dialog->isVisible() && Dialog->ModalResult() == mrNone;
+        stillShowing = Dialog->Visible() && Dialog->ModalResult() == mrNone;
         Dialog->SetModalResult(mrAbort);
     });
     EXPECT_EQ(Dialog->ShowModal(), mrAbort);
@@ -249,7 +252,7 @@ TEST_F(ModalTest, NestedShowingsEndInnerFirst)
     bool dialogEnabledInInner = true;
     QTimer::singleShot(20, [&] {
         QTimer::singleShot(20, [&] {
-            dialogEnabledInInner = Dialog->isEnabled();
+            dialogEnabledInInner = Dialog->Enabled();
             again = Inner->ShowModal();
             Inner->SetModalResult(mrOk);
         });
@@ -260,8 +263,8 @@ TEST_F(ModalTest, NestedShowingsEndInnerFirst)
     EXPECT_EQ(innerResult, mrOk);
     EXPECT_EQ(again, mrNone);
     EXPECT_FALSE(dialogEnabledInInner);
-    EXPECT_FALSE(Inner->isVisible());
-    EXPECT_TRUE(Dialog->isEnabled());
+    EXPECT_FALSE(Inner->Visible());
+    EXPECT_TRUE(Dialog->Enabled());
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QLabel>
+#include <QPushButton>
+
+#include <typeinfo>
 
 using namespace zorbelin;
 using namespace zorbelin::toolkit;
@@ -26,21 +30,23 @@ TEST_F(ProgramTest, EveryControlHasARoleAndANameForScreenReaders)
     // Buttons read as their captions; every text line as text; pictures and
     // fields as graphics with a description.
     for (TForm* form : Application->Forms()) {
-        for (TBitBtn* button : form->findChildren<TBitBtn*>()) {
+        for (TBitBtn* control : ControlsOf<TBitBtn>(form)) {
+            QPushButton* button = WidgetOf(control);
             EXPECT_EQ(RoleOf(button), QAccessible::Button);
             EXPECT_EQ(Name(button), button->text());
         }
-        for (TLabel* label : form->findChildren<TLabel*>()) {
+        for (TLabel* control : ControlsOf<TLabel>(form)) {
+            QLabel* label = WidgetOf(control);
             EXPECT_EQ(RoleOf(label), QAccessible::StaticText);
             EXPECT_TRUE(Name(label).contains(label->text())) << label->text().toStdString();
         }
-        for (TImage* image : form->findChildren<TImage*>()) {
-            EXPECT_EQ(RoleOf(image), QAccessible::Graphic);
-            EXPECT_GE(Name(image).size(), 10) << form->metaObject()->className();
+        for (TImage* image : ControlsOf<TImage>(form)) {
+            EXPECT_EQ(RoleOf(WidgetOf(image)), QAccessible::Graphic);
+            EXPECT_GE(Name(WidgetOf(image)).size(), 10) << typeid(*form).name();
         }
     }
     struct Field {
-        QWidget* image;
+        TImage* image;
         const char* says;
     };
     const Field fields[] = {
@@ -51,8 +57,8 @@ TEST_F(ProgramTest, EveryControlHasARoleAndANameForScreenReaders)
         {Form9->Image1, "pole se 180 "},
     };
     for (const Field& field : fields)
-        EXPECT_TRUE(Name(field.image).contains(QString::fromUtf8(field.says)))
-            << Name(field.image).toStdString();
+        EXPECT_TRUE(Name(WidgetOf(field.image)).contains(QString::fromUtf8(field.says)))
+            << Name(WidgetOf(field.image)).toStdString();
 }
 
 TEST_F(ProgramTest, ScrollBarsAndReadOutsSayTheirSettingAndValue)
@@ -63,8 +69,8 @@ TEST_F(ProgramTest, ScrollBarsAndReadOutsSayTheirSettingAndValue)
                   Form9->ScrollBar1->SetPosition(7);
                   Form9->ScrollBar2->SetPosition(4);
                   struct Row {
-                      QWidget* bar;
-                      QWidget* readOut;
+                      TScrollBar* bar;
+                      TLabel* readOut;
                       const char* name;
                       int value;
                   };
@@ -72,13 +78,14 @@ TEST_F(ProgramTest, ScrollBarsAndReadOutsSayTheirSettingAndValue)
                                       {Form9->ScrollBar2, Form9->Label5, "Mřížková konstanta", 4}};
                   for (const Row& row : rows) {
                       const QString name = QString::fromUtf8(row.name);
-                      QAccessibleInterface* bar = Of(row.bar);
+                      QAccessibleInterface* bar = Of(WidgetOf(row.bar));
                       EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
                       EXPECT_EQ(bar->text(QAccessible::Name), name);
                       EXPECT_NE(bar->valueInterface(), nullptr);
-                      if (bar->valueInterface())
+                      if (bar->valueInterface()) {
                           EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), row.value);
-                      EXPECT_EQ(Name(row.readOut), name + QStringLiteral(": ") + QString::number(row.value));
+                      }
+                      EXPECT_EQ(Name(WidgetOf(row.readOut)), name + QStringLiteral(": ") + QString::number(row.value));
                   }
                   Click(Form9->BitBtn3);
               }});

@@ -39,7 +39,8 @@ TEST_F(ProgramTest, TheErrorBoxOpensOverTheActiveWindowWithAPlainOkAndTheTicksGo
                 EXPECT_EQ(button->text(), QStringLiteral("OK"));
                 EXPECT_TRUE(button->icon().isNull()) << "a plain OK button";
             }
-            const QPoint offset = box->frameGeometry().center() - Form7->frameGeometry().center();
+            const QPoint offset =
+                box->frameGeometry().center() - WidgetOf(Form7)->frameGeometry().center();
             EXPECT_LE(offset.manhattanLength(), 4)
                 << "box centred at " << box->frameGeometry().center().x() << ","
                 << box->frameGeometry().center().y();
@@ -62,7 +63,7 @@ TEST_F(ProgramTest, TheErrorBoxOpensOverTheActiveWindowWithAPlainOkAndTheTicksGo
         [&] {
             // Away from the main menu, so that over it and over the active
             // window differ.
-            Form7->move(180, 120);
+            WidgetOf(Form7)->move(180, 120);
             // With HalfStep 0 the pair force divides by zero: every tick fails.
             crystal.Settings.HalfStep = 0;
             Click(Form7->BitBtn2); // "Start"

@@ -19,10 +19,10 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
                   Click(Form3->BitBtn2);
                   Click(Form3->BitBtn3);
               }});
-    QStringList shown;
+    std::vector<std::string> shown;
     int boxesWithTicks = 0;
-    Application->ErrorBoxOverride = [&](const QString& text) {
-        shown << text;
+    Application->ErrorBoxOverride = [&](const std::string& text) {
+        shown.push_back(text);
         const auto x = Unit3::Model().PosX;
         Pump(40);
         boxesWithTicks += Unit3::Model().PosX != x;
@@ -37,8 +37,8 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
             model.Settings.HalfStep = 0;
             Click(Form7->BitBtn2); // "Start"
             Pump(200);
-            ASSERT_GE(shown.size(), 2) << "every failing tick reports, one box at a time";
-            EXPECT_EQ(shown[0], QStringLiteral("Invalid floating point operation."));
+            ASSERT_GE(shown.size(), 2u) << "every failing tick reports, one box at a time";
+            EXPECT_EQ(shown[0], "Invalid floating point operation.");
             EXPECT_GT(boxesWithTicks, 0) << "other windows tick while the box is open";
             EXPECT_EQ(Form7->Running, 1) << "a failing tick does not stop the timer";
             EXPECT_TRUE(Form7->Timer1->Enabled());
@@ -46,7 +46,7 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
             // "Generování" reads the temperature afresh: the ticks that follow
             // run clean and move the particles.
             Click(Form7->BitBtn1);
-            const qsizetype failures = shown.size();
+            const std::size_t failures = shown.size();
             const auto x = Unit7::Model().PosX, y = Unit7::Model().PosY;
             Pump(150);
             EXPECT_EQ(shown.size(), failures);
@@ -58,7 +58,7 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
     });
     // And the program goes on as before; reopening stops the hidden model.
     EXPECT_EQ(VisibleForms(), std::vector<TForm*>{Form1});
-    EXPECT_TRUE(Form1->isEnabled());
+    EXPECT_TRUE(Form1->Enabled());
     RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn1); },
               [] {
                   EXPECT_EQ(Form3->Running, 0);

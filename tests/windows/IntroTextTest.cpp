@@ -13,7 +13,7 @@ QString Joined(const std::vector<toolkit::TStaticText*>& lines)
 {
     QStringList texts;
     for (auto* line : lines)
-        texts << line->text();
+        texts << QString::fromStdString(line->Caption());
     return texts.join(QLatin1Char(' '));
 }
 
@@ -29,7 +29,7 @@ TEST_F(ProgramTest, TheCrystal2TextNamesTheLatticeSettingTheWindowOpensWith)
     RunSteps({[] { Click(Form1->BitBtn4); },
               [] { Click(Form8->BitBtn1); },
               [value] {
-                  EXPECT_EQ(Form9->Label5->text(), QString::number(value));
+                  EXPECT_EQ(Form9->Label5->Caption(), std::to_string(value));
                   Click(Form9->BitBtn3);
               }});
 }

@@ -4,8 +4,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <typeinfo>
+
 using namespace zorbelin;
 using namespace zorbelin::toolkit;
+using namespace testing_support;
 
 namespace {
 
@@ -15,14 +18,16 @@ TEST_F(ProgramTest, TextsFitTheirPlaces)
 {
     for (TForm* form : Application->Forms()) {
         const QRect client(0, 0, TForm::kClientWidth, TForm::kClientHeight);
-        const auto labels = form->findChildren<QLabel*>();
-        const auto images = form->findChildren<TImage*>();
+        std::vector<QLabel*> labels;
+        for (TLabel* label : ControlsOf<TLabel>(form))
+            labels.push_back(WidgetOf(label));
+        const auto images = ControlsOf<TImage>(form);
         for (QLabel* label : labels) {
-            const QString where = QStringLiteral("%1 \"%2\"").arg(form->metaObject()->className(), label->text());
+            const QString where = QStringLiteral("%1 \"%2\"").arg(typeid(*form).name(), label->text());
             const QRect r = label->geometry();
             EXPECT_TRUE(client.contains(r)) << where.toStdString();
             for (TImage* image : images)
-                EXPECT_FALSE(r.intersects(image->geometry()))
+                EXPECT_FALSE(r.intersects(WidgetOf(image)->geometry()))
                     << where.toStdString() << " covers the picture: " << r.right() << ","
                     << r.bottom();
             for (QLabel* other : labels) {
@@ -50,11 +55,13 @@ TEST_F(ProgramTest, PiecesOfALineReadAsOneLineAtNormalSpacing)
         blocks.push_back(&form->TextLines);
     int joins = 0;
     for (const auto* block : blocks) {
-        for (TStaticText* piece : *block) {
+        for (TStaticText* control : *block) {
+            QLabel* piece = WidgetOf(control);
             EXPECT_EQ(piece->font().wordSpacing(), 0) << piece->text().toStdString();
-            TStaticText* next = nullptr;
-            for (TStaticText* other : *block)
-                if (other->y() == piece->y() && other->x() > piece->x() && (!next || other->x() < next->x()))
+            QLabel* next = nullptr;
+            for (TStaticText* otherControl : *block)
+                if (QLabel* other = WidgetOf(otherControl);
+                    other->y() == piece->y() && other->x() > piece->x() && (!next || other->x() < next->x()))
                     next = other;
             if (!next)
                 continue;
@@ -77,7 +84,8 @@ TEST_F(ProgramTest, PiecesOfALineReadAsOneLineAtNormalSpacing)
 
 TEST_F(ProgramTest, EveryWindowHasTheFixedClientAreaAndCaption)
 {
-    for (TForm* form : Application->Forms()) {
+    for (TForm* toolkitForm : Application->Forms()) {
+        QWidget* form = WidgetOf(toolkitForm);
         EXPECT_EQ(form->size(), QSize(857, 604));
         EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "not resizable";
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Zorbelin"));
@@ -110,36 +118,36 @@ TEST_F(ProgramTest, SimulationWindowsHaveTheirSpecifiedLayout)
     for (const Row& r : rows) {
         const auto* f = r.form;
         SCOPED_TRACE(r.window);
-        EXPECT_EQ(f->Image1->geometry(), QRect(8, 24, r.imageWidth, r.imageHeight));
-        EXPECT_EQ(f->BitBtn1->geometry(), QRect(r.bitBtn1, r.rowTop, 75, 25));
-        EXPECT_EQ(f->BitBtn2->geometry(), QRect(r.bitBtn2, r.rowTop, 75, 25));
-        EXPECT_EQ(f->BitBtn3->geometry(), QRect(r.bitBtn3, r.rowTop, 75, 25));
-        EXPECT_EQ(f->ScrollBar1->geometry(), QRect(r.scrollBar1, r.rowTop, 121, 17));
-        EXPECT_EQ(f->ScrollBar1->minimum(), 1);
-        EXPECT_EQ(f->ScrollBar1->maximum(), r.maxTemperature);
-        EXPECT_EQ(f->ScrollBar1->value(), 1);
-        EXPECT_EQ(f->Label1->pos(), QPoint(r.label1, r.rowTop));
-        EXPECT_EQ(f->Label2->pos(), QPoint(r.label2, r.rowTop));
-        EXPECT_EQ(f->Label3->pos(), QPoint(r.label3, 8));
-        EXPECT_EQ(f->Label1->text(), QStringLiteral("Teplota:"));
-        EXPECT_EQ(f->Label1->font().pixelSize(), r.fontHeight);
-        EXPECT_EQ(f->Label2->font().pixelSize(), r.fontHeight);
-        EXPECT_TRUE(f->Label1->font().bold());
-        EXPECT_EQ(f->BitBtn1->text(), QStringLiteral("Generování"));
-        EXPECT_EQ(f->BitBtn2->text(), QStringLiteral("Start"));
-        EXPECT_EQ(f->BitBtn3->text(), QStringLiteral("Menu"));
+        EXPECT_EQ(WidgetOf(f->Image1)->geometry(), QRect(8, 24, r.imageWidth, r.imageHeight));
+        EXPECT_EQ(WidgetOf(f->BitBtn1)->geometry(), QRect(r.bitBtn1, r.rowTop, 75, 25));
+        EXPECT_EQ(WidgetOf(f->BitBtn2)->geometry(), QRect(r.bitBtn2, r.rowTop, 75, 25));
+        EXPECT_EQ(WidgetOf(f->BitBtn3)->geometry(), QRect(r.bitBtn3, r.rowTop, 75, 25));
+        EXPECT_EQ(WidgetOf(f->ScrollBar1)->geometry(), QRect(r.scrollBar1, r.rowTop, 121, 17));
+        EXPECT_EQ(WidgetOf(f->ScrollBar1)->minimum(), 1);
+        EXPECT_EQ(WidgetOf(f->ScrollBar1)->maximum(), r.maxTemperature);
+        EXPECT_EQ(WidgetOf(f->ScrollBar1)->value(), 1);
+        EXPECT_EQ(WidgetOf(f->Label1)->pos(), QPoint(r.label1, r.rowTop));
+        EXPECT_EQ(WidgetOf(f->Label2)->pos(), QPoint(r.label2, r.rowTop));
+        EXPECT_EQ(WidgetOf(f->Label3)->pos(), QPoint(r.label3, 8));
+        EXPECT_EQ(WidgetOf(f->Label1)->text(), QStringLiteral("Teplota:"));
+        EXPECT_EQ(WidgetOf(f->Label1)->font().pixelSize(), r.fontHeight);
+        EXPECT_EQ(WidgetOf(f->Label2)->font().pixelSize(), r.fontHeight);
+        EXPECT_TRUE(WidgetOf(f->Label1)->font().bold());
+        EXPECT_EQ(WidgetOf(f->BitBtn1)->text(), QStringLiteral("Generování"));
+        EXPECT_EQ(WidgetOf(f->BitBtn2)->text(), QStringLiteral("Start"));
+        EXPECT_EQ(WidgetOf(f->BitBtn3)->text(), QStringLiteral("Menu"));
         EXPECT_EQ(f->Timer1->Interval(), 1);
         EXPECT_FALSE(f->Timer1->Enabled());
     }
     // The lattice-constant row of crystal 2.
-    EXPECT_EQ(Form9->Label4->pos(), QPoint(536, 568));
-    EXPECT_EQ(Form9->Label4->text(), QStringLiteral("mřížková konstanta:"));
-    EXPECT_EQ(Form9->Label5->pos(), QPoint(800, 568));
-    EXPECT_EQ(Form9->Label5->text(), QStringLiteral("Label5"));
-    EXPECT_EQ(Form9->ScrollBar2->geometry(), QRect(664, 568, 121, 17));
-    EXPECT_EQ(Form9->ScrollBar2->minimum(), 1);
-    EXPECT_EQ(Form9->ScrollBar2->maximum(), 5);
-    EXPECT_EQ(Form9->ScrollBar2->value(), 2);
+    EXPECT_EQ(WidgetOf(Form9->Label4)->pos(), QPoint(536, 568));
+    EXPECT_EQ(WidgetOf(Form9->Label4)->text(), QStringLiteral("mřížková konstanta:"));
+    EXPECT_EQ(WidgetOf(Form9->Label5)->pos(), QPoint(800, 568));
+    EXPECT_EQ(WidgetOf(Form9->Label5)->text(), QStringLiteral("Label5"));
+    EXPECT_EQ(WidgetOf(Form9->ScrollBar2)->geometry(), QRect(664, 568, 121, 17));
+    EXPECT_EQ(WidgetOf(Form9->ScrollBar2)->minimum(), 1);
+    EXPECT_EQ(WidgetOf(Form9->ScrollBar2)->maximum(), 5);
+    EXPECT_EQ(WidgetOf(Form9->ScrollBar2)->value(), 2);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -17,8 +19,8 @@ namespace {
 std::vector<std::pair<QWidget*, QImage>> Snapshot(TForm* form)
 {
     std::vector<std::pair<QWidget*, QImage>> shots;
-    for (QWidget* child : form->findChildren<QWidget*>())
-        if ((qobject_cast<QLabel*>(child) || qobject_cast<TBitBtn*>(child)) && !child->hasFocus())
+    for (QWidget* child : WidgetOf(form)->findChildren<QWidget*>())
+        if ((qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child)) && !child->hasFocus())
             shots.emplace_back(child, child->grab().toImage());
     return shots;
 }
@@ -67,8 +69,8 @@ TEST_F(ProgramTest, TheFocusCanBeSeenOnScrollBarsAndButtons)
     ShowMainMenu();
     RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn1); },
               [] {
-                  TScrollBar* bar = Form3->ScrollBar1;
-                  TBitBtn* button = Form3->BitBtn1;
+                  QScrollBar* bar = WidgetOf(Form3->ScrollBar1);
+                  QPushButton* button = WidgetOf(Form3->BitBtn1);
                   Pump(20); // the window manager's activation
                   EXPECT_TRUE(bar->hasFocus()) << "the first tab stop";
                   const QImage barFocused = bar->grab().toImage();

@@ -16,11 +16,11 @@ TEST_F(ProgramTest, StartsWithOnlyTheMainMenuAndEndsWithKonec)
     const int code = RunProgram({
         [] {
             EXPECT_EQ(VisibleForms(), Only({Form1}));
-            EXPECT_EQ(Form1->pos(), QPoint(101, 73));
-            EXPECT_EQ(Form1->size(), QSize(857, 604));
-            EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Zorbelin"));
+            EXPECT_EQ(WidgetOf(Form1)->pos(), QPoint(101, 73));
+            EXPECT_EQ(WidgetOf(Form1)->size(), QSize(857, 604));
+            EXPECT_EQ(WidgetOf(Form1)->windowTitle(), QStringLiteral("Zorbelin"));
             EXPECT_EQ(Application->Title, "Zorbelin");
-            EXPECT_EQ(Form1->focusWidget(), Form1->BitBtn1);
+            EXPECT_EQ(Form1->ActiveControl(), Form1->BitBtn1);
             // Every window exists from the start, in creation order, hidden.
             ASSERT_EQ(Application->Forms().size(), 9u);
             EXPECT_EQ(Application->Forms()[8], Form9);
@@ -45,16 +45,16 @@ TEST_F(ProgramTest, EveryModelIsReachedThroughItsIntroductionAndReturnsToTheMenu
                 [&] { Click(road.menuButton()); },
                 [&] {
                     EXPECT_EQ(VisibleForms(), Only({Form1, road.intro()}));
-                    EXPECT_FALSE(Form1->isEnabled());
-                    EXPECT_TRUE(road.intro()->isEnabled());
-                    EXPECT_EQ(road.intro()->focusWidget(), road.intro()->BitBtn1);
+                    EXPECT_FALSE(Form1->Enabled());
+                    EXPECT_TRUE(road.intro()->Enabled());
+                    EXPECT_EQ(road.intro()->ActiveControl(), road.intro()->BitBtn1);
                     Click(road.intro()->BitBtn1);
                 },
                 [&] {
-                    EXPECT_TRUE(road.simulation()->isVisible());
-                    EXPECT_TRUE(road.simulation()->isEnabled());
-                    EXPECT_TRUE(road.intro()->isVisible()) << "stays beneath, disabled";
-                    EXPECT_FALSE(road.intro()->isEnabled());
+                    EXPECT_TRUE(road.simulation()->Visible());
+                    EXPECT_TRUE(road.simulation()->Enabled());
+                    EXPECT_TRUE(road.intro()->Visible()) << "stays beneath, disabled";
+                    EXPECT_FALSE(road.intro()->Enabled());
                     EXPECT_EQ(road.intro()->ModalResult(), mrCancel);
                     if (useCloseBox)
                         CloseBox(road.simulation());
@@ -63,7 +63,7 @@ TEST_F(ProgramTest, EveryModelIsReachedThroughItsIntroductionAndReturnsToTheMenu
                 },
             });
             EXPECT_EQ(VisibleForms(), Only({Form1}));
-            EXPECT_TRUE(Form1->isEnabled());
+            EXPECT_TRUE(Form1->Enabled());
             EXPECT_EQ(road.simulation()->ModalResult(), mrCancel);
         }
     }
@@ -75,10 +75,10 @@ TEST_F(ProgramTest, KonecAndTheCloseBoxOfAnIntroductionReturnToTheMenu)
     for (const ModelRoad& road : ModelRoads()) {
         RunSteps({[&] { Click(road.menuButton()); }, [&] { Click(road.intro()->BitBtn2); }});
         EXPECT_EQ(VisibleForms(), Only({Form1})) << road.name;
-        EXPECT_TRUE(Form1->isEnabled());
+        EXPECT_TRUE(Form1->Enabled());
         RunSteps({[&] { Click(road.menuButton()); }, [&] { CloseBox(road.intro()); }});
         EXPECT_EQ(VisibleForms(), Only({Form1})) << road.name;
-        EXPECT_TRUE(Form1->isEnabled());
+        EXPECT_TRUE(Form1->Enabled());
     }
 }
 
@@ -112,13 +112,13 @@ TEST_F(ProgramTest, EnterStartsTheSimulationAndEscDoesNothing)
         [] { Click(Form1->BitBtn3); },
         [] {
             Press(Qt::Key_Escape);
-            EXPECT_TRUE(Form6->isVisible());
+            EXPECT_TRUE(Form6->Visible());
             Press(Qt::Key_Return);
         },
         [] {
-            EXPECT_TRUE(Form7->isVisible());
+            EXPECT_TRUE(Form7->Visible());
             Press(Qt::Key_Escape);
-            EXPECT_TRUE(Form7->isVisible());
+            EXPECT_TRUE(Form7->Visible());
             Click(Form7->BitBtn3);
         },
     });
@@ -142,7 +142,7 @@ TEST_F(ProgramTest, EnterOnAReopenedIntroductionStartsTheSimulationAgain)
                         Press(Qt::Key_Return);
                 },
                 [&] {
-                    ASSERT_TRUE(road.simulation()->isVisible());
+                    ASSERT_TRUE(road.simulation()->Visible());
                     if (way == 2)
                         CloseBox(road.simulation());
                     else
@@ -154,11 +154,11 @@ TEST_F(ProgramTest, EnterOnAReopenedIntroductionStartsTheSimulationAgain)
             RunSteps({
                 [&] { Click(road.menuButton()); },
                 [&] {
-                    EXPECT_EQ(road.intro()->focusWidget(), road.intro()->BitBtn1);
+                    EXPECT_EQ(road.intro()->ActiveControl(), road.intro()->BitBtn1);
                     Press(Qt::Key_Return);
                 },
                 [&] {
-                    started = road.simulation()->isVisible();
+                    started = road.simulation()->Visible();
                     Click(road.simulation()->BitBtn3);
                 },
             });
@@ -175,7 +175,7 @@ TEST_F(ProgramTest, EnterOnAnotherFocusedButtonClicksThatButton)
         [] { Click(Form1->BitBtn2); },
         [] {
             Press(Qt::Key_Tab);
-            EXPECT_EQ(Form4->focusWidget(), Form4->BitBtn2);
+            EXPECT_EQ(Form4->ActiveControl(), Form4->BitBtn2);
             Press(Qt::Key_Return); // "Konec"
         },
     });
@@ -185,23 +185,23 @@ TEST_F(ProgramTest, EnterOnAnotherFocusedButtonClicksThatButton)
 TEST_F(ProgramTest, TabCyclesThroughTheButtonsAndSpaceClicks)
 {
     ShowMainMenu();
-    EXPECT_EQ(Form1->focusWidget(), Form1->BitBtn1);
+    EXPECT_EQ(Form1->ActiveControl(), Form1->BitBtn1);
     const std::vector<TBitBtn*> order{Form1->BitBtn2, Form1->BitBtn3, Form1->BitBtn4,
                                       Form1->BitBtn5, Form1->BitBtn1};
     for (TBitBtn* expected : order) {
         Press(Qt::Key_Tab);
-        EXPECT_EQ(Form1->focusWidget(), expected);
+        EXPECT_EQ(Form1->ActiveControl(), expected);
     }
     Press(Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(Form1->focusWidget(), Form1->BitBtn5);
+    EXPECT_EQ(Form1->ActiveControl(), Form1->BitBtn5);
     Press(Qt::Key_Tab);
     Press(Qt::Key_Tab); // "Difúze"
     RunSteps({[] { Press(Qt::Key_Space); },
               [] {
-                  EXPECT_TRUE(Form4->isVisible());
+                  EXPECT_TRUE(Form4->Visible());
                   Click(Form4->BitBtn2);
               }});
-    EXPECT_EQ(Form1->focusWidget(), Form1->BitBtn2) << "focus kept after the showing";
+    EXPECT_EQ(Form1->ActiveControl(), Form1->BitBtn2) << "focus kept after the showing";
 }
 
 TEST_F(ProgramTest, TheDisabledWindowsBeneathIgnoreClicksAndKeys)
@@ -216,8 +216,8 @@ TEST_F(ProgramTest, TheDisabledWindowsBeneathIgnoreClicksAndKeys)
         },
         [] {
             Click(Form2->BitBtn2);
-            QTest::keyClick(Form2, Qt::Key_Return);
-            EXPECT_TRUE(Form3->isVisible());
+            QTest::keyClick(WidgetOf(Form2), Qt::Key_Return);
+            EXPECT_TRUE(Form3->Visible());
             EXPECT_EQ(Form2->ModalResult(), mrCancel);
             Click(Form3->BitBtn3);
         },
@@ -230,14 +230,15 @@ TEST_F(ProgramTest, WindowsAreCentredOverTheMenuFirstAndLaterKeepTheirPlace)
     ShowMainMenu();
     RunSteps({[] { Click(Form1->BitBtn1); },
               [] {
-                  EXPECT_EQ(Form2->pos(), Form1->pos()) << "same size, so centring covers it";
-                  Form2->move(300, 200);
+                  EXPECT_EQ(WidgetOf(Form2)->pos(), WidgetOf(Form1)->pos())
+                      << "same size, so centring covers it";
+                  WidgetOf(Form2)->move(300, 200);
                   Click(Form2->BitBtn2);
               }});
-    Form1->move(150, 90);
+    WidgetOf(Form1)->move(150, 90);
     RunSteps({[] { Click(Form1->BitBtn1); },
               [] {
-                  EXPECT_EQ(Form2->pos(), QPoint(300, 200));
+                  EXPECT_EQ(WidgetOf(Form2)->pos(), QPoint(300, 200));
                   Click(Form2->BitBtn2);
               }});
 }
@@ -250,7 +251,7 @@ TEST_F(ProgramTest, TerminatingWithTwoModalWindowsOpenEndsEveryShowingWithCancel
         [] { Click(Form1->BitBtn1); },
         [] { Click(Form2->BitBtn1); },
         [] {
-            ASSERT_TRUE(Form3->isVisible());
+            ASSERT_TRUE(Form3->Visible());
             CloseBox(Form1); // the taskbar's close reaches the main window
         },
     });
@@ -261,14 +262,14 @@ TEST_F(ProgramTest, TerminatingWithTwoModalWindowsOpenEndsEveryShowingWithCancel
 TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn)
 {
     ShowMainMenu();
-    QStringList shown;
+    std::vector<std::string> shown;
     int ticksWhileOpen = 0;
     TTimer ticker(nullptr, 1);
     int ticks = 0;
     ticker.OnTimer = [&] { ++ticks; };
     ticker.SetEnabled(true);
-    Application->ErrorBoxOverride = [&](const QString& text) {
-        shown << text;
+    Application->ErrorBoxOverride = [&](const std::string& text) {
+        shown.push_back(text);
         const int before = ticks;
         Pump(100);
         ticksWhileOpen += ticks - before;
@@ -285,8 +286,8 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn)
     Click(Form1->BitBtn1);
     Pump(20); // the box opens once the handler has returned
     Form1->BitBtn1->OnClick = original;
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], QStringLiteral("Floating point overflow."));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Floating point overflow.");
     EXPECT_GT(ticksWhileOpen, 0) << "ticks go on while the box is open";
     // The program continues with the next event.
     RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn2); }});
@@ -302,10 +303,10 @@ TEST_F(ProgramTest, TicksThatKeepFailingOpenOneBoxAtATime)
     TTimer first(nullptr, 1), second(nullptr, 1);
     first.OnTimer = [] { throw core::ArithmeticError(core::kDivisionByZeroText); };
     second.OnTimer = [] { throw core::ArithmeticError(core::kInvalidOperationText); };
-    Application->ErrorBoxOverride = [&](const QString& text) {
+    Application->ErrorBoxOverride = [&](const std::string& text) {
         ++boxes;
         deepest = std::max(deepest, ++depth);
-        EXPECT_TRUE(text.endsWith(QLatin1Char('.')));
+        EXPECT_TRUE(text.ends_with('.'));
         Pump(60);
         --depth;
     };

@@ -33,8 +33,8 @@ void StartApplication()
 void ProgramTest::TearDown()
 {
     for (toolkit::TForm* form : toolkit::Application->Forms())
-        if (form->isVisible() && !form->Modal())
-            form->hide();
+        if (form->Visible() && !form->Modal())
+            form->Hide();
 }
 
 void ProgramTest::ShowMainMenu() { Form1->ShowAsMain(); }

@@ -25,7 +25,7 @@ TEST_F(ProgramTest, KeysMoveAFocusedScrollBarAsOnWindows)
                 {Qt::Key_PageUp, 2}, {Qt::Key_Down, 3},   {Qt::Key_Up, 2},    {Qt::Key_End, 15},
                 {Qt::Key_Right, 15}, {Qt::Key_Home, 1},   {Qt::Key_Left, 1},
             };
-            Form9->ScrollBar1->setFocus();
+            Form9->ScrollBar1->SetFocus();
             for (const Case& c : cases) {
                 Press(c.key);
                 SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
@@ -36,7 +36,7 @@ TEST_F(ProgramTest, KeysMoveAFocusedScrollBarAsOnWindows)
             // The lattice bar, reached with Tab, the same way.
             for (int k = 0; k < 3; ++k)
                 Press(Qt::Key_Tab);
-            ASSERT_EQ(Form9->focusWidget(), Form9->ScrollBar2);
+            ASSERT_EQ(Form9->ActiveControl(), Form9->ScrollBar2);
             Press(Qt::Key_Right);
             EXPECT_EQ(Unit9::Model().LatticeSetting, 3);
             Press(Qt::Key_Left);

@@ -61,7 +61,7 @@ TEST_F(ProgramTest, FirstShowingReadsTheSettingsAndPlacesAStoppedLayout)
         InsideSimulation(road, [&] {
             TSimulationForm* form = road.simulation();
             EXPECT_EQ(form->Label2->Caption(), "1");
-            EXPECT_EQ(form->BitBtn2->text(), QStringLiteral("Start"));
+            EXPECT_EQ(WidgetOf(form->BitBtn2)->text(), QStringLiteral("Start"));
             EXPECT_EQ(form->BitBtn2->FontColor(), core::colors::Red);
             EXPECT_FALSE(form->Timer1->Enabled());
             EXPECT_EQ(form->Running, 0);
@@ -74,7 +74,7 @@ TEST_F(ProgramTest, FirstShowingReadsTheSettingsAndPlacesAStoppedLayout)
                 EXPECT_LE(y, expects[k].maxY);
             }
             ASSERT_TRUE(form->Image1->HasSurface());
-            EXPECT_EQ(form->Image1->Surface()->Width(), form->Image1->width());
+            EXPECT_EQ(form->Image1->Surface()->Width(), WidgetOf(form->Image1)->width());
             // The last particle lies on top: the middle of its left edge is
             // its black outline.
             const int size = form == Form3 ? 50 : form == Form7 ? 70 : 15;
@@ -102,18 +102,18 @@ TEST_F(ProgramTest, StartStopTicksAndTheTemperatureTakesEffectAtTheNextTick)
             EXPECT_EQ(Pixels(form), pixels) << "and redraws nothing";
 
             Click(form->BitBtn2);
-            EXPECT_EQ(form->BitBtn2->text(), QStringLiteral("Stop"));
+            EXPECT_EQ(WidgetOf(form->BitBtn2)->text(), QStringLiteral("Stop"));
             EXPECT_EQ(form->BitBtn2->FontColor(), core::colors::Maroon);
             EXPECT_EQ(form->Running, 1);
             Pump(120);
             EXPECT_NE(Positions(form), before) << "ticks move the particles";
 
             Click(form->BitBtn1); // "Generování" while running
-            EXPECT_EQ(form->BitBtn2->text(), QStringLiteral("Stop"));
+            EXPECT_EQ(WidgetOf(form->BitBtn2)->text(), QStringLiteral("Stop"));
             EXPECT_TRUE(form->Timer1->Enabled());
 
             Click(form->BitBtn2);
-            EXPECT_EQ(form->BitBtn2->text(), QStringLiteral("Start"));
+            EXPECT_EQ(WidgetOf(form->BitBtn2)->text(), QStringLiteral("Start"));
             EXPECT_EQ(form->BitBtn2->FontColor(), core::colors::Red);
             const auto stopped = Positions(form);
             Pump(50);
@@ -142,7 +142,7 @@ TEST_F(ProgramTest, AWindowClosedWhileRunningTicksHiddenAndReopensStoppedWithIts
 
     InsideSimulation(brownian, [] {
         EXPECT_FALSE(Form3->Timer1->Enabled());
-        EXPECT_EQ(Form3->BitBtn2->text(), QStringLiteral("Start"));
+        EXPECT_EQ(WidgetOf(Form3->BitBtn2)->text(), QStringLiteral("Start"));
         EXPECT_EQ(Form3->Label2->Caption(), "7");
         EXPECT_EQ(Form3->ScrollBar1->Position(), 7);
         const auto fresh = Positions(Form3);

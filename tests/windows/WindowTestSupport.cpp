@@ -69,9 +69,10 @@ std::vector<TForm*> VisibleModal()
     return modal;
 }
 
-void Click(QAbstractButton* button)
+void Click(TBitBtn* button)
 {
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    QWidget* widget = WidgetOf(button);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -80,24 +81,25 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     std::vector<TForm*> modal = VisibleModal();
     TForm* window = modal.empty() ? Application->MainForm() : modal.back();
     for (TForm* form : modal)
-        if (form->isEnabled())
+        if (form->Enabled())
             window = form;
-    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QWidget* widget = WidgetOf(window);
+    QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
     QTest::keyClick(target, key, modifiers);
 }
 
-void CloseBox(QWidget* window)
+void CloseBox(TForm* window)
 {
     // What the window manager sends for the close box and Alt+F4.
     QCloseEvent event;
-    QApplication::sendEvent(window, &event);
+    QApplication::sendEvent(WidgetOf(window), &event);
 }
 
 std::vector<TForm*> VisibleForms()
 {
     std::vector<TForm*> visible;
     for (TForm* form : Application->Forms())
-        if (form->isVisible())
+        if (form->Visible())
             visible.push_back(form);
     return visible;
 }

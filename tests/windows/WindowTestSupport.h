@@ -6,6 +6,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
+#include "toolkit/qt/QtAccess.h"
 
 #include <QTest>
 
@@ -34,12 +35,25 @@ std::shared_ptr<StepScript> ScheduleSteps(std::vector<Step> steps);
 // timeoutMs, failing the test).
 void RunSteps(std::vector<Step> steps, int timeoutMs = 20000);
 
+using zorbelin::toolkit::qt::WidgetOf;
+
 // A mouse click on a button, as the user makes it.
-void Click(QAbstractButton* button);
+void Click(zorbelin::toolkit::TBitBtn* button);
 // A key pressed in the active window (to its focused control).
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The title-bar close box.
-void CloseBox(QWidget* window);
+void CloseBox(zorbelin::toolkit::TForm* window);
+
+// The controls of one kind a form owns, in creation order.
+template <class T>
+std::vector<T*> ControlsOf(const zorbelin::toolkit::TForm* form)
+{
+    std::vector<T*> controls;
+    for (zorbelin::toolkit::TComponent* component : form->Components())
+        if (auto* control = dynamic_cast<T*>(component))
+            controls.push_back(control);
+    return controls;
+}
 
 // Forms being shown modally, in creation order.
 std::vector<zorbelin::toolkit::TForm*> VisibleModal();

@@ -1,9 +1,11 @@
-#include "Fonts.h"
+#include "QtFonts.h"
+
+#include "toolkit/Fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace zorbelin::toolkit {
+namespace zorbelin::toolkit::qt {
 
 void InstallFontSubstitutions()
 {
@@ -28,4 +30,4 @@ QFont MakeFont(const char* face, int pixelHeight, bool bold)
     return font;
 }
 
-} // namespace zorbelin::toolkit
+} // namespace zorbelin::toolkit::qt

@@ -1,10 +1,10 @@
-#include "Picture.h"
+#include "QtPicture.h"
 
 #include "assets/JpegDecode.h"
 
 #include <QFile>
 
-namespace zorbelin::toolkit {
+namespace zorbelin::toolkit::qt {
 
 QImage LoadJpegResource(const QString& path)
 {
@@ -21,4 +21,4 @@ QImage LoadJpegResource(const QString& path)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-} // namespace zorbelin::toolkit
+} // namespace zorbelin::toolkit::qt

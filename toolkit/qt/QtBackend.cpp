@@ -1,0 +1,136 @@
+#include "QtBackend.h"
+
+#include "QtAccess.h"
+#include "QtControls.h"
+#include "QtFonts.h"
+#include "QtForm.h"
+#include "toolkit/Form.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace zorbelin::toolkit {
+
+std::unique_ptr<TBackend> MakeBackend(int& argc, char** argv)
+{
+    return std::make_unique<qt::QtBackend>(argc, argv);
+}
+
+} // namespace zorbelin::toolkit
+
+namespace zorbelin::toolkit::qt {
+
+namespace {
+QWidget* ParentWidget(TForm* parent) { return parent ? WidgetOf(*parent) : nullptr; }
+} // namespace
+
+QtBackend::QtBackend(int& argc, char** argv)
+    : qt_(std::make_unique<QApplication>(argc, argv)), context_(std::make_unique<QObject>())
+{
+    // Closing windows never ends the loop by itself: only Terminate does.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtBackend::~QtBackend()
+{
+    context_.reset();
+    qt_.reset();
+}
+
+void QtBackend::Initialize()
+{
+    InstallFontSubstitutions();
+    QApplication::setPalette(KeepColoursWhenDisabled(QApplication::palette()));
+    InstallAccessibleImages();
+}
+
+void QtBackend::SetDesktopFileName(std::string_view name)
+{
+    QGuiApplication::setDesktopFileName(Utf8(name));
+}
+
+void QtBackend::SetIcon(const TIcon& icon)
+{
+    QIcon windowIcon;
+    for (const auto& [size, name] : icon.Sizes)
+        windowIcon.addFile(QStringLiteral(":/pictures/") + QString::fromStdString(name),
+                           QSize(size, size));
+    QApplication::setWindowIcon(windowIcon);
+}
+
+std::unique_ptr<TFormPeer> QtBackend::CreateForm(TForm& form, bool mainForm,
+                                                 std::string_view caption)
+{
+    return std::make_unique<QtForm>(form, mainForm, caption);
+}
+
+std::unique_ptr<TButtonPeer> QtBackend::CreateButton(TBitBtn& button, TForm* parent,
+                                                     std::string_view caption, TBounds bounds,
+                                                     const FontSpec& font, TBitBtnKind kind)
+{
+    return std::make_unique<QtButton>(button, ParentWidget(parent), caption, bounds, font, kind);
+}
+
+std::unique_ptr<TLabelPeer> QtBackend::CreateLabel(TLabel&, TForm* parent, std::string_view caption,
+                                                   TPoint topLeft, const FontSpec& font)
+{
+    return std::make_unique<QtLabel>(ParentWidget(parent), caption, topLeft, font);
+}
+
+std::unique_ptr<TScrollBarPeer> QtBackend::CreateScrollBar(TScrollBar& bar, TForm* parent,
+                                                           TBounds bounds, int min, int max,
+                                                           int position)
+{
+    return std::make_unique<QtScrollBar>(bar, ParentWidget(parent), bounds, min, max, position);
+}
+
+std::unique_ptr<TImagePeer> QtBackend::CreateImage(TImage& image, TForm* parent, TBounds bounds)
+{
+    return std::make_unique<QtImage>(image, ParentWidget(parent), bounds);
+}
+
+std::unique_ptr<TTimerPeer> QtBackend::CreateTimer(TTimer& timer)
+{
+    return std::make_unique<QtTimer>(timer);
+}
+
+void QtBackend::ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void QtBackend::WakeUp()
+{
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+}
+
+void QtBackend::Post(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(context_.get(), std::move(call), Qt::QueuedConnection);
+}
+
+void QtBackend::PostDelayed(int milliseconds, std::function<void()> call)
+{
+    QTimer::singleShot(milliseconds, context_.get(), std::move(call));
+}
+
+bool QtBackend::AnyWindowActive() const { return QApplication::activeWindow() != nullptr; }
+
+void QtBackend::ShowErrorBox(std::string_view title, std::string_view text, TForm* over)
+{
+    // Over the program's active window; a plain OK, no stock picture.
+    QWidget* owner = QApplication::activeWindow();
+    if (!dynamic_cast<QtForm*>(owner))
+        owner = over ? WidgetOf(*over) : nullptr;
+    QMessageBox box(QMessageBox::Critical, Utf8(title), Utf8(text), QMessageBox::NoButton, owner);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace zorbelin::toolkit::qt
