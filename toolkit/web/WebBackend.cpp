@@ -1,0 +1,641 @@
+#include "WebBackend.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Fonts.h"
+#include "toolkit/Form.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zorbelin::toolkit {
+
+std::unique_ptr<TBackend> MakeBackend(int&, char**)
+{
+    return std::make_unique<web::WebBackend>();
+}
+
+} // namespace zorbelin::toolkit
+
+// The page's side (toolkit/web/page.js, object Zb). Text goes over as UTF-8.
+// clang-format off
+EM_JS(void, ZbCreateForm, (int id, const char* caption), { Zb.createForm(id, UTF8ToString(caption)); });
+EM_JS(void, ZbShowForm, (int id, int z), { Zb.showForm(id, z); });
+EM_JS(void, ZbHideForm, (int id), { Zb.hideForm(id); });
+EM_JS(void, ZbEnableForm, (int id, int enabled), { Zb.enableForm(id, enabled); });
+EM_JS(void, ZbCreateButton, (int id, int form, const char* caption, int x, int y, int w, int h, const char* face, int px, int bold, int color, int kind),
+      { Zb.createButton(id, form, UTF8ToString(caption), x, y, w, h, UTF8ToString(face), px, bold, color, kind); });
+EM_JS(void, ZbCreateLabel, (int id, int form, const char* caption, int x, int y, const char* face, int px, int bold, int color),
+      { Zb.createLabel(id, form, UTF8ToString(caption), x, y, UTF8ToString(face), px, bold, color); });
+EM_JS(void, ZbCreateScrollBar, (int id, int form, int x, int y, int w, int h, int min, int max, int position),
+      { Zb.createScrollBar(id, form, x, y, w, h, min, max, position); });
+EM_JS(void, ZbCreateImage, (int id, int form, int x, int y, int w, int h), { Zb.createImage(id, form, x, y, w, h); });
+EM_JS(void, ZbRemove, (int id), { Zb.remove(id); });
+EM_JS(void, ZbSetText, (int id, const char* text), { Zb.setText(id, UTF8ToString(text)); });
+EM_JS(void, ZbSetColor, (int id, int color), { Zb.setColor(id, color); });
+EM_JS(void, ZbMove, (int id, int x, int y), { Zb.move(id, x, y); });
+EM_JS(int, ZbTextWidth, (int id, const char* text), { return Zb.textWidth(id, UTF8ToString(text)); });
+EM_JS(int, ZbLabelWidth, (int id), { return Zb.labelWidth(id); });
+EM_JS(void, ZbSetFocus, (int id), { Zb.setFocus(id); });
+EM_JS(void, ZbSetName, (int id, const char* name), { Zb.setName(id, UTF8ToString(name)); });
+EM_JS(void, ZbSetPosition, (int id, int position), { Zb.setPosition(id, position); });
+EM_JS(void, ZbLoadPicture, (int id, const char* path), { Zb.loadPicture(id, UTF8ToString(path)); });
+EM_JS(void, ZbPutPixels, (int id, int width, int height, const void* rgba, int x, int y, int w, int h),
+      { Zb.putPixels(id, width, height, rgba, x, y, w, h); });
+EM_JS(void, ZbShowErrorBox, (int id, const char* title, const char* text, int z),
+      { Zb.showErrorBox(id, UTF8ToString(title), UTF8ToString(text), z); });
+EM_JS(int, ZbNextEvent, (int* event), { return Zb.nextEvent(event); });
+EM_ASYNC_JS(void, ZbWait, (double milliseconds), { await Zb.wait(milliseconds); });
+// clang-format on
+
+namespace zorbelin::toolkit::web {
+
+namespace {
+
+// Page events: target 0 is the keyboard; the keys as the page numbers them.
+enum Key { kTab = 1, kEnter, kSpace, kEscape, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kUp, kDown };
+constexpr int kShift = 1;
+// What the page reports of a control or form.
+enum Event { evClick = 1, evFocus, evClose, evStep, evPage, evSet, evHome, evEnd };
+
+// Each window sits one layer of the page above the one beneath it.
+constexpr int kLayersPerForm = 10;
+
+WebBackend* Running = nullptr;
+
+WebBackend& Backend() { return *Running; }
+
+int Rgb(std::optional<core::Color> color)
+{
+    return color ? (color->r << 16) | (color->g << 8) | color->b : -1;
+}
+
+// The faces the windows ask for, as the page's web fonts.
+const char* WebFace(const char* face)
+{
+    const std::string f = face;
+    return f == kTahoma ? "Zorbelin Sans" : "Zorbelin Sans Condensed";
+}
+
+double Now() { return emscripten_get_now(); }
+
+} // namespace
+
+// A window of the page: a frame with the caption and a close box around the
+// client area.
+class WebForm : public TFormPeer {
+public:
+    WebForm(TForm& form, std::string_view caption) : form_(form)
+    {
+        id_ = Backend().Register([this](int event, int) {
+            if (event == evClose && enabled_ && Application)
+                Application->Dispatch([this] { form_.Close(); });
+        });
+        ZbCreateForm(id_, std::string(caption).c_str());
+    }
+    ~WebForm() override
+    {
+        Backend().FormHidden(this);
+        ZbRemove(id_);
+        Backend().Unregister(id_);
+    }
+
+    int Id() const { return id_; }
+    TForm& Form() const { return form_; }
+
+    bool Visible() const override { return visible_; }
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool enabled) override
+    {
+        enabled_ = enabled;
+        ZbEnableForm(id_, enabled);
+    }
+    void Show() override
+    {
+        visible_ = true;
+        Backend().FormShown(this);
+    }
+    void Hide() override
+    {
+        if (!visible_)
+            return;
+        visible_ = false;
+        Backend().FormHidden(this);
+        ZbHideForm(id_);
+    }
+    // The page stacks every window in one place: the frame is the client
+    // area with a 22-pixel title bar and a one-pixel border.
+    TBounds Frame() const override
+    {
+        return {left_, top_, TForm::kClientWidth + 2, TForm::kClientHeight + 24};
+    }
+    void MoveTo(int left, int top) override
+    {
+        left_ = left;
+        top_ = top;
+    }
+    void SetOwner(TFormPeer*) override {}
+    bool Active() const override { return visible_ && Backend().TopForm() == this; }
+    bool HoldsActivation() const override { return Active() || !Backend().TopForm(); }
+    TControl* FocusedControl() const override { return focused_; }
+    void Activate() override {}
+    void TabOrderChanged() override {}
+
+    void Focus(TControl* control)
+    {
+        focused_ = control;
+        ZbSetFocus(control ? static_cast<int>(ControlId(*control)) : 0);
+    }
+    void Forget(TControl* control)
+    {
+        if (focused_ == control)
+            focused_ = nullptr;
+    }
+    static int ControlId(const TControl& control);
+
+    // Tab and Shift+Tab over the enabled tab stops, in order, round.
+    void FocusNext(bool forward)
+    {
+        std::vector<TControl*> stops;
+        for (TControl* stop : form_.TabStops())
+            if (stop->Enabled())
+                stops.push_back(stop);
+        if (stops.empty())
+            return;
+        auto it = std::find(stops.begin(), stops.end(), focused_);
+        const auto n = static_cast<std::ptrdiff_t>(stops.size());
+        std::ptrdiff_t index = it == stops.end() ? -1 : it - stops.begin();
+        index = forward ? (index + 1) % n : (index <= 0 ? n - 1 : index - 1);
+        stops[static_cast<std::size_t>(index)]->SetFocus();
+    }
+
+private:
+    TForm& form_;
+    int id_ = 0;
+    int left_ = 0, top_ = 0;
+    bool visible_ = false;
+    bool enabled_ = true;
+    TControl* focused_ = nullptr;
+};
+
+namespace {
+WebForm* FormPeerOf(TForm* form) { return form ? static_cast<WebForm*>(&form->Peer()) : nullptr; }
+} // namespace
+
+// What every control's peer shares: its element, its place, the focus.
+template <class Base>
+class WebControl : public Base {
+public:
+    WebControl(TControl& control, TForm* parent, TBounds bounds)
+        : control_(control), form_(FormPeerOf(parent)), bounds_(bounds)
+    {
+    }
+    ~WebControl() override
+    {
+        if (form_)
+            form_->Forget(&control_);
+        ZbRemove(id_);
+        Backend().Unregister(id_);
+    }
+
+    int Id() const { return id_; }
+    TBounds Bounds() const override { return bounds_; }
+    void MoveTo(int left, int top) override
+    {
+        bounds_.Left = left;
+        bounds_.Top = top;
+        ZbMove(id_, left, top);
+    }
+    bool Enabled() const override { return !form_ || form_->Enabled(); }
+    void SetFocus() override
+    {
+        if (form_)
+            form_->Focus(&control_);
+    }
+    void SetAccessibleName(std::string_view name) override
+    {
+        ZbSetName(id_, std::string(name).c_str());
+    }
+
+protected:
+    void Listen(std::function<void(int, int)> handler)
+    {
+        id_ = Backend().Register(std::move(handler));
+    }
+
+    TControl& control_;
+    WebForm* form_;
+    TBounds bounds_;
+    int id_ = 0;
+};
+
+// Every control's peer derives from WebControl over its own peer interface;
+// the id is what the page knows it by.
+int WebForm::ControlId(const TControl& control)
+{
+    const TControlPeer& peer = control.Peer();
+    if (auto* p = dynamic_cast<const WebControl<TButtonPeer>*>(&peer))
+        return p->Id();
+    if (auto* p = dynamic_cast<const WebControl<TLabelPeer>*>(&peer))
+        return p->Id();
+    if (auto* p = dynamic_cast<const WebControl<TScrollBarPeer>*>(&peer))
+        return p->Id();
+    if (auto* p = dynamic_cast<const WebControl<TImagePeer>*>(&peer))
+        return p->Id();
+    return 0;
+}
+
+class WebButton : public WebControl<TButtonPeer> {
+public:
+    WebButton(TBitBtn& button, TForm* parent, std::string_view caption, TBounds bounds,
+              const FontSpec& font, TBitBtnKind kind)
+        : WebControl(button, parent, bounds)
+    {
+        Listen([this, &button](int event, int) {
+            if (!Enabled())
+                return;
+            if (event == evFocus)
+                SetFocus();
+            else if (event == evClick)
+                button.Click();
+        });
+        ZbCreateButton(id_, form_ ? form_->Id() : 0, std::string(caption).c_str(), bounds.Left,
+                       bounds.Top, bounds.Width, bounds.Height, WebFace(font.Face),
+                       font.PixelHeight, font.Bold, Rgb(font.Color), static_cast<int>(kind));
+    }
+    void SetCaption(std::string_view caption) override
+    {
+        ZbSetText(id_, std::string(caption).c_str());
+    }
+    void SetFontColor(std::optional<TColor> color) override { ZbSetColor(id_, Rgb(color)); }
+};
+
+class WebLabel : public WebControl<TLabelPeer> {
+public:
+    WebLabel(TLabel& label, TForm* parent, std::string_view caption, TPoint topLeft,
+             const FontSpec& font)
+        : WebControl(label, parent, {topLeft.X, topLeft.Y, 0, 0})
+    {
+        Listen([](int, int) {});
+        ZbCreateLabel(id_, form_ ? form_->Id() : 0, std::string(caption).c_str(), topLeft.X,
+                      topLeft.Y, WebFace(font.Face), font.PixelHeight, font.Bold,
+                      Rgb(font.Color));
+        Fit();
+    }
+    void SetCaption(std::string_view caption) override
+    {
+        ZbSetText(id_, std::string(caption).c_str());
+        Fit();
+    }
+    int TextWidth(std::string_view text) const override
+    {
+        return ZbTextWidth(id_, std::string(text).c_str());
+    }
+
+private:
+    // Sized to the text, as the desktop's labels are.
+    void Fit() { bounds_.Width = ZbLabelWidth(id_); }
+};
+
+class WebScrollBar : public WebControl<TScrollBarPeer> {
+public:
+    WebScrollBar(TScrollBar& bar, TForm* parent, TBounds bounds, int min, int max, int position)
+        : WebControl(bar, parent, bounds), bar_(bar), min_(min), max_(max),
+          position_(std::clamp(position, min, max))
+    {
+        // Line and page steps are both one setting.
+        Listen([this](int event, int value) {
+            if (!Enabled())
+                return;
+            switch (event) {
+            case evFocus: SetFocus(); break;
+            case evStep:
+            case evPage: SetPosition(position_ + value); break;
+            case evSet: SetPosition(value); break;
+            case evHome: SetPosition(min_); break;
+            case evEnd: SetPosition(max_); break;
+            }
+        });
+        ZbCreateScrollBar(id_, form_ ? form_->Id() : 0, bounds.Left, bounds.Top, bounds.Width,
+                          bounds.Height, min_, max_, position_);
+    }
+    int Position() const override { return position_; }
+    void SetPosition(int position) override
+    {
+        position = std::clamp(position, min_, max_);
+        if (position == position_)
+            return;
+        position_ = position;
+        ZbSetPosition(id_, position_);
+        bar_.Change();
+    }
+    void Key(int key)
+    {
+        switch (key) {
+        case kLeft:
+        case kUp:
+        case kPageUp: SetPosition(position_ - 1); break;
+        case kRight:
+        case kDown:
+        case kPageDown: SetPosition(position_ + 1); break;
+        case kHome: SetPosition(min_); break;
+        case kEnd: SetPosition(max_); break;
+        }
+    }
+
+private:
+    TScrollBar& bar_;
+    int min_, max_, position_;
+};
+
+class WebImage : public WebControl<TImagePeer> {
+public:
+    WebImage(TImage& image, TForm* parent, TBounds bounds)
+        : WebControl(image, parent, bounds), image_(image)
+    {
+        Listen([](int, int) {});
+        ZbCreateImage(id_, form_ ? form_->Id() : 0, bounds.Left, bounds.Top, bounds.Width,
+                      bounds.Height);
+    }
+    // The pictures are files of the page's embedded file system; the browser
+    // decodes them.
+    void LoadPicture(std::string_view name) override
+    {
+        ZbLoadPicture(id_, ("/pictures/" + std::string(name)).c_str());
+    }
+    void Repaint() override
+    {
+        if (const core::PixelSurface* surface = image_.Surface())
+            Put(*surface, {0, 0, surface->Width(), surface->Height()});
+    }
+    void RepaintDirtyLater() override
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        Backend().Post([this] {
+            pending_ = false;
+            const core::PixelSurface* surface = image_.Surface();
+            for (const TBounds& rect : image_.TakeDirty())
+                if (surface)
+                    Put(*surface, rect);
+        });
+    }
+
+private:
+    // The surface holds 0xAARRGGBB words; the canvas wants R, G, B, A bytes.
+    void Put(const core::PixelSurface& surface, TBounds rect)
+    {
+        rect.Width = std::min(rect.Width, surface.Width() - rect.Left);
+        rect.Height = std::min(rect.Height, surface.Height() - rect.Top);
+        if (rect.Width <= 0 || rect.Height <= 0)
+            return;
+        rgba_.resize(static_cast<std::size_t>(rect.Width) * rect.Height * 4);
+        std::uint8_t* out = rgba_.data();
+        for (int y = rect.Top; y < rect.Top + rect.Height; ++y) {
+            const std::uint32_t* row = surface.Bits() + static_cast<std::size_t>(y) * surface.Width();
+            for (int x = rect.Left; x < rect.Left + rect.Width; ++x) {
+                const std::uint32_t p = row[x];
+                *out++ = static_cast<std::uint8_t>(p >> 16);
+                *out++ = static_cast<std::uint8_t>(p >> 8);
+                *out++ = static_cast<std::uint8_t>(p);
+                *out++ = 255;
+            }
+        }
+        ZbPutPixels(id_, surface.Width(), surface.Height(), rgba_.data(), rect.Left, rect.Top,
+                    rect.Width, rect.Height);
+    }
+
+    TImage& image_;
+    bool pending_ = false;
+    std::vector<std::uint8_t> rgba_;
+};
+
+// Ticks when due, from ProcessEvents; a late tick is not made up for.
+class WebTimer : public TTimerPeer {
+public:
+    explicit WebTimer(TTimer& timer) : timer_(timer) {}
+    ~WebTimer() override { Stop(); }
+    void Start(int intervalMs) override
+    {
+        interval_ = intervalMs;
+        due_ = Now() + interval_;
+        if (!running_)
+            Backend().TimerStarted(this);
+        running_ = true;
+    }
+    void Stop() override
+    {
+        if (running_)
+            Backend().TimerStopped(this);
+        running_ = false;
+    }
+    double Due() const { return due_; }
+    // Ticks if due; true if it did.
+    bool TickIfDue(double now)
+    {
+        if (!running_ || now < due_)
+            return false;
+        due_ = now + interval_;
+        timer_.Tick();
+        return true;
+    }
+
+private:
+    TTimer& timer_;
+    int interval_ = 1000;
+    double due_ = 0;
+    bool running_ = false;
+};
+
+WebBackend::WebBackend() { Running = this; }
+
+WebBackend::~WebBackend()
+{
+    if (Running == this)
+        Running = nullptr;
+}
+
+void WebBackend::Initialize() {}
+
+std::unique_ptr<TFormPeer> WebBackend::CreateForm(TForm& form, bool, std::string_view caption)
+{
+    return std::make_unique<WebForm>(form, caption);
+}
+
+std::unique_ptr<TButtonPeer> WebBackend::CreateButton(TBitBtn& button, TForm* parent,
+                                                      std::string_view caption, TBounds bounds,
+                                                      const FontSpec& font, TBitBtnKind kind)
+{
+    return std::make_unique<WebButton>(button, parent, caption, bounds, font, kind);
+}
+
+std::unique_ptr<TLabelPeer> WebBackend::CreateLabel(TLabel& label, TForm* parent,
+                                                    std::string_view caption, TPoint topLeft,
+                                                    const FontSpec& font)
+{
+    return std::make_unique<WebLabel>(label, parent, caption, topLeft, font);
+}
+
+std::unique_ptr<TScrollBarPeer> WebBackend::CreateScrollBar(TScrollBar& bar, TForm* parent,
+                                                            TBounds bounds, int min, int max,
+                                                            int position)
+{
+    return std::make_unique<WebScrollBar>(bar, parent, bounds, min, max, position);
+}
+
+std::unique_ptr<TImagePeer> WebBackend::CreateImage(TImage& image, TForm* parent, TBounds bounds)
+{
+    return std::make_unique<WebImage>(image, parent, bounds);
+}
+
+std::unique_ptr<TTimerPeer> WebBackend::CreateTimer(TTimer& timer)
+{
+    return std::make_unique<WebTimer>(timer);
+}
+
+int WebBackend::Register(std::function<void(int, int)> handler)
+{
+    const int id = nextId_++;
+    handlers_[id] = std::move(handler);
+    return id;
+}
+
+void WebBackend::Unregister(int id) { handlers_.erase(id); }
+
+void WebBackend::FormShown(WebForm* form)
+{
+    std::erase(shown_, form);
+    shown_.push_back(form);
+    ZbShowForm(form->Id(), static_cast<int>(shown_.size()) * kLayersPerForm);
+}
+
+void WebBackend::FormHidden(WebForm* form) { std::erase(shown_, form); }
+
+WebForm* WebBackend::TopForm() const { return shown_.empty() ? nullptr : shown_.back(); }
+
+void WebBackend::TimerStarted(WebTimer* timer) { timers_.push_back(timer); }
+
+void WebBackend::TimerStopped(WebTimer* timer) { std::erase(timers_, timer); }
+
+void WebBackend::Post(std::function<void()> call) { posted_.push_back(std::move(call)); }
+
+void WebBackend::PostDelayed(int milliseconds, std::function<void()> call)
+{
+    delayed_.push_back({Now() + milliseconds, std::move(call)});
+}
+
+double WebBackend::NextDue() const
+{
+    double due = Now() + 1000;
+    for (const WebTimer* timer : timers_)
+        due = std::min(due, timer->Due());
+    for (const Delayed& d : delayed_)
+        due = std::min(due, d.Due);
+    return due;
+}
+
+// Dispatches one batch: the page's events, then the posted calls, the due
+// delayed calls and the due timers. True if anything ran.
+bool WebBackend::DispatchPending()
+{
+    bool any = false;
+    int event[4];
+    while (ZbNextEvent(event)) {
+        any = true;
+        if (event[0] == 0) {
+            DispatchKey(event[1], event[2]);
+        } else if (auto it = handlers_.find(event[0]); it != handlers_.end()) {
+            // The handler may remove itself (a form destroyed on the way).
+            auto handler = it->second;
+            handler(event[1], event[2]);
+        }
+    }
+    for (std::size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
+        auto call = std::move(posted_.front());
+        posted_.pop_front();
+        call();
+        any = true;
+    }
+    const double now = Now();
+    for (std::size_t i = 0; i < delayed_.size();) {
+        if (delayed_[i].Due <= now) {
+            auto call = std::move(delayed_[i].Call);
+            delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
+            call();
+            any = true;
+        } else {
+            ++i;
+        }
+    }
+    // A copy: a tick may start or stop timers.
+    const std::vector<WebTimer*> timers = timers_;
+    for (WebTimer* timer : timers)
+        if (std::find(timers_.begin(), timers_.end(), timer) != timers_.end() &&
+            timer->TickIfDue(Now()))
+            any = true;
+    return any;
+}
+
+void WebBackend::ProcessEvents()
+{
+    while (!woken_ && !DispatchPending())
+        ZbWait(std::max(0.0, NextDue() - Now()));
+    woken_ = false;
+}
+
+// Keys go to the top window: Tab moves the focus, Enter clicks the focused
+// button or else the default one, Space the focused button, the arrows and
+// paging keys move a focused scroll bar, Esc does nothing.
+void WebBackend::DispatchKey(int key, int modifiers)
+{
+    if (errorBoxes_ > 0) {
+        if (key == kEnter || key == kSpace || key == kEscape)
+            errorBoxClosed_ = true;
+        return;
+    }
+    WebForm* form = TopForm();
+    if (!form || !form->Enabled())
+        return;
+    TControl* focused = form->FocusedControl();
+    auto* button = dynamic_cast<TBitBtn*>(focused);
+    switch (key) {
+    case kTab: form->FocusNext(!(modifiers & kShift)); return;
+    case kEnter:
+        if (TBitBtn* target = button ? button : form->Form().DefaultButton())
+            target->Click();
+        return;
+    case kSpace:
+        if (button)
+            button->Click();
+        return;
+    case kEscape: return;
+    default:
+        if (auto* bar = dynamic_cast<TScrollBar*>(focused))
+            static_cast<WebScrollBar&>(bar->Peer()).Key(key);
+    }
+}
+
+// Modal over the whole page; the ticks go on while it is open.
+void WebBackend::ShowErrorBox(std::string_view title, std::string_view text, TForm*)
+{
+    const int id = Register([this](int event, int) {
+        if (event == evClick || event == evClose)
+            errorBoxClosed_ = true;
+    });
+    ++errorBoxes_;
+    errorBoxClosed_ = false;
+    ZbShowErrorBox(id, std::string(title).c_str(), std::string(text).c_str(),
+                   static_cast<int>(shown_.size() + 1) * kLayersPerForm);
+    while (!errorBoxClosed_)
+        ProcessEvents();
+    --errorBoxes_;
+    ZbRemove(id);
+    Unregister(id);
+}
+
+} // namespace zorbelin::toolkit::web

@@ -1,0 +1,379 @@
+// The page's half of the form layer (toolkit/web/WebBackend.cpp): it makes
+// and moves the elements the program asks for and queues what the user does;
+// the program takes the queue from its event loop. Nothing here decides what
+// a click or a key means beyond which control it went to.
+var Zb = (function () {
+  "use strict";
+  var elements = {};
+  var events = [];
+  var waiter = null;
+  var canvasContexts = {};
+  var desk = null;
+
+  // Event kinds and keys, as WebBackend.cpp numbers them.
+  var EV = { click: 1, focus: 2, close: 3, step: 4, page: 5, set: 6, home: 7, end: 8 };
+  var KEYS = { Tab: 1, Enter: 2, " ": 3, Escape: 4, ArrowLeft: 5, ArrowRight: 6, Home: 7,
+               End: 8, PageUp: 9, PageDown: 10, ArrowUp: 11, ArrowDown: 12 };
+
+  function post(target, kind, value) {
+    events.push([target, kind, value | 0]);
+    if (waiter) {
+      var w = waiter;
+      waiter = null;
+      w();
+    }
+  }
+
+  function colour(rgb) {
+    if (rgb < 0)
+      return "";
+    return "#" + (rgb | 0x1000000).toString(16).slice(1);
+  }
+
+  function font(face, px, bold) {
+    return (bold ? "bold " : "") + px + "px '" + face + "'";
+  }
+
+  function place(el, x, y, w, h) {
+    el.style.left = x + "px";
+    el.style.top = y + "px";
+    if (w !== undefined) {
+      el.style.width = w + "px";
+      el.style.height = h + "px";
+    }
+  }
+
+  function client(form) {
+    return form ? elements[form].client : desk;
+  }
+
+  function add(id, el, form) {
+    elements[id] = el;
+    el.dataset.zb = id;
+    client(form).appendChild(el);
+    return el;
+  }
+
+  // Holds a mouse button: acts at once, then repeats after a pause, as the
+  // arrows and the trough of a scroll bar do.
+  function repeatWhileHeld(el, act) {
+    var timer = null;
+    function stop() {
+      clearTimeout(timer);
+      timer = null;
+    }
+    el.addEventListener("mousedown", function (e) {
+      if (e.button !== 0)
+        return;
+      e.preventDefault();
+      e.stopPropagation();
+      var more = act(e);
+      if (more === false)
+        return;
+      var again = function () {
+        if (act(e) !== false)
+          timer = setTimeout(again, 50);
+      };
+      timer = setTimeout(again, 350);
+    });
+    el.addEventListener("mouseup", stop);
+    el.addEventListener("mouseleave", stop);
+  }
+
+  var stockGlyphs = {
+    1: '<svg width="18" height="18" viewBox="0 0 18 18"><path d="M2.5 9.5L7 14L15.5 3.5" fill="none" ' +
+       'stroke="#008000" stroke-width="3" stroke-linecap="round" stroke-linejoin="round"/></svg>',
+    2: '<svg width="18" height="18" viewBox="0 0 18 18"><path d="M4 4L14 14M14 4L4 14" fill="none" ' +
+       'stroke="#c80000" stroke-width="3" stroke-linecap="round"/></svg>'
+  };
+
+  var measure = document.createElement("canvas").getContext("2d");
+
+  var api = {
+    attach: function (element) {
+      desk = element;
+      document.addEventListener("keydown", function (e) {
+        if (e.altKey || e.ctrlKey || e.metaKey || !(e.key in KEYS))
+          return;
+        e.preventDefault();
+        post(0, KEYS[e.key], e.shiftKey ? 1 : 0);
+      });
+    },
+
+    createForm: function (id, caption) {
+      var el = document.createElement("div");
+      el.className = "zb-window";
+      el.hidden = true;
+      var bar = document.createElement("div");
+      bar.className = "zb-title";
+      var text = document.createElement("span");
+      text.textContent = caption;
+      var close = document.createElement("button");
+      close.className = "zb-close";
+      close.tabIndex = -1;
+      close.setAttribute("aria-label", "Zavřít");
+      close.textContent = "\u2715";
+      close.addEventListener("click", function () { post(id, EV.close, 0); });
+      bar.appendChild(text);
+      bar.appendChild(close);
+      var body = document.createElement("div");
+      body.className = "zb-client";
+      body.setAttribute("role", "dialog");
+      body.setAttribute("aria-label", caption);
+      // A window beneath a modal one keeps its look and refuses input.
+      var shield = document.createElement("div");
+      shield.className = "zb-shield";
+      el.appendChild(bar);
+      el.appendChild(body);
+      el.appendChild(shield);
+      el.client = body;
+      add(id, el, 0);
+    },
+    showForm: function (id, z) {
+      var el = elements[id];
+      el.style.zIndex = z;
+      el.hidden = false;
+    },
+    hideForm: function (id) { elements[id].hidden = true; },
+    enableForm: function (id, enabled) { elements[id].classList.toggle("zb-disabled", !enabled); },
+
+    createButton: function (id, form, caption, x, y, w, h, face, px, bold, rgb, kind) {
+      var el = document.createElement("button");
+      el.className = "zb-button";
+      el.tabIndex = -1;
+      place(el, x, y, w, h);
+      el.style.font = font(face, px, bold);
+      el.style.color = colour(rgb);
+      var glyph = stockGlyphs[kind] || "";
+      el.innerHTML = glyph + "<span></span>";
+      el.lastChild.textContent = caption;
+      el.addEventListener("mousedown", function (e) {
+        if (e.button === 0)
+          post(id, EV.focus, 0);
+      });
+      el.addEventListener("click", function (e) {
+        e.preventDefault();
+        post(id, EV.click, 0);
+      });
+      add(id, el, form);
+    },
+
+    createLabel: function (id, form, caption, x, y, face, px, bold, rgb) {
+      var el = document.createElement("div");
+      el.className = "zb-label";
+      place(el, x, y);
+      el.style.font = font(face, px, bold);
+      el.style.color = colour(rgb);
+      el.textContent = caption;
+      add(id, el, form);
+    },
+
+    createScrollBar: function (id, form, x, y, w, h, min, max, position) {
+      var el = document.createElement("div");
+      el.className = "zb-scrollbar";
+      el.setAttribute("role", "scrollbar");
+      el.setAttribute("aria-orientation", "horizontal");
+      el.setAttribute("aria-valuemin", min);
+      el.setAttribute("aria-valuemax", max);
+      place(el, x, y, w, h);
+      var less = document.createElement("div");
+      less.className = "zb-arrow zb-less";
+      var more = document.createElement("div");
+      more.className = "zb-arrow zb-more";
+      less.style.width = more.style.width = h + "px";
+      var trough = document.createElement("div");
+      trough.className = "zb-trough";
+      trough.style.left = h + "px";
+      trough.style.right = h + "px";
+      var thumb = document.createElement("div");
+      thumb.className = "zb-thumb";
+      trough.appendChild(thumb);
+      el.appendChild(less);
+      el.appendChild(trough);
+      el.appendChild(more);
+      el.bar = { min: min, max: max, position: position, thumb: thumb, trough: trough, length: w - 2 * h };
+      add(id, el, form);
+      api.setPosition(id, position);
+
+      el.addEventListener("mousedown", function (e) {
+        if (e.button === 0)
+          post(id, EV.focus, 0);
+      });
+      repeatWhileHeld(less, function () { post(id, EV.focus, 0); post(id, EV.step, -1); });
+      repeatWhileHeld(more, function () { post(id, EV.focus, 0); post(id, EV.step, 1); });
+      // The trough pages towards the pointer until the thumb is under it.
+      repeatWhileHeld(trough, function (e) {
+        if (e.target === thumb)
+          return false;
+        post(id, EV.focus, 0);
+        var box = thumb.getBoundingClientRect();
+        if (e.clientX < box.left)
+          post(id, EV.page, -1);
+        else if (e.clientX >= box.right)
+          post(id, EV.page, 1);
+        else
+          return false;
+      });
+      thumb.addEventListener("mousedown", function (e) {
+        if (e.button !== 0)
+          return;
+        e.preventDefault();
+        e.stopPropagation();
+        post(id, EV.focus, 0);
+        var b = el.bar;
+        var startX = e.clientX, startLeft = thumb.offsetLeft;
+        var scale = el.getBoundingClientRect().width / el.offsetWidth;
+        function move(m) {
+          var room = b.length - thumb.offsetWidth;
+          var left = Math.min(room, Math.max(0, startLeft + (m.clientX - startX) / scale));
+          var value = room > 0 ? Math.round(b.min + (b.max - b.min) * left / room) : b.min;
+          post(id, EV.set, value);
+        }
+        function up() {
+          document.removeEventListener("mousemove", move);
+          document.removeEventListener("mouseup", up);
+        }
+        document.addEventListener("mousemove", move);
+        document.addEventListener("mouseup", up);
+      });
+      el.addEventListener("wheel", function (e) {
+        e.preventDefault();
+        post(id, EV.step, (e.deltaY || e.deltaX) > 0 ? 1 : -1);
+      }, { passive: false });
+    },
+    setPosition: function (id, position) {
+      var el = elements[id], b = el.bar;
+      b.position = position;
+      // The thumb is as long as one setting of the range, at least 16 pixels.
+      var span = b.max - b.min + 1;
+      var size = Math.max(16, Math.round(b.length / span));
+      var room = b.length - size;
+      b.thumb.style.width = size + "px";
+      b.thumb.style.left = (span > 1 ? Math.round(room * (position - b.min) / (b.max - b.min)) : 0) + "px";
+      el.setAttribute("aria-valuenow", position);
+    },
+
+    createImage: function (id, form, x, y, w, h) {
+      var el = document.createElement("div");
+      el.className = "zb-image";
+      el.setAttribute("role", "img");
+      place(el, x, y, w, h);
+      add(id, el, form);
+    },
+    loadPicture: function (id, path) {
+      var el = elements[id];
+      var bytes;
+      try {
+        bytes = FS.readFile(path);
+      } catch (e) {
+        return; // none, as on the desktop
+      }
+      var img = document.createElement("img");
+      img.alt = "";
+      img.src = URL.createObjectURL(new Blob([bytes], { type: "image/jpeg" }));
+      el.textContent = "";
+      el.appendChild(img);
+    },
+    putPixels: function (id, width, height, pointer, x, y, w, h) {
+      var el = elements[id];
+      var canvas = el.canvas;
+      if (!canvas) {
+        canvas = el.canvas = document.createElement("canvas");
+        canvas.width = width;
+        canvas.height = height;
+        el.textContent = "";
+        el.appendChild(canvas);
+        canvasContexts[id] = canvas.getContext("2d");
+      }
+      var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, w * h * 4).slice(), w, h);
+      canvasContexts[id].putImageData(data, x, y);
+    },
+
+    remove: function (id) {
+      var el = elements[id];
+      if (el && el.parentNode)
+        el.parentNode.removeChild(el);
+      delete elements[id];
+      delete canvasContexts[id];
+    },
+    setText: function (id, text) {
+      var el = elements[id];
+      (el.classList.contains("zb-button") ? el.lastChild : el).textContent = text;
+    },
+    setColor: function (id, rgb) { elements[id].style.color = colour(rgb); },
+    move: function (id, x, y) { place(elements[id], x, y); },
+    textWidth: function (id, text) {
+      measure.font = elements[id].style.font;
+      return Math.round(measure.measureText(text).width);
+    },
+    labelWidth: function (id) { return Math.round(elements[id].offsetWidth); },
+    setFocus: function (id) {
+      var old = document.querySelectorAll(".zb-focus");
+      for (var i = 0; i < old.length; ++i)
+        old[i].classList.remove("zb-focus");
+      if (elements[id])
+        elements[id].classList.add("zb-focus");
+    },
+    setName: function (id, name) { elements[id].setAttribute("aria-label", name); },
+
+    showErrorBox: function (id, title, text, z) {
+      var el = document.createElement("div");
+      el.className = "zb-errorbox";
+      el.style.zIndex = z;
+      el.setAttribute("role", "alertdialog");
+      el.setAttribute("aria-label", title);
+      var box = document.createElement("div");
+      box.className = "zb-window zb-box";
+      var bar = document.createElement("div");
+      bar.className = "zb-title";
+      bar.textContent = title;
+      var close = document.createElement("button");
+      close.className = "zb-close";
+      close.tabIndex = -1;
+      close.textContent = "\u2715";
+      close.addEventListener("click", function () { post(id, EV.close, 0); });
+      bar.appendChild(close);
+      var message = document.createElement("p");
+      message.textContent = text;
+      var ok = document.createElement("button");
+      ok.className = "zb-button zb-focus";
+      ok.tabIndex = -1;
+      ok.textContent = "OK";
+      ok.addEventListener("click", function () { post(id, EV.click, 0); });
+      box.appendChild(bar);
+      box.appendChild(message);
+      box.appendChild(ok);
+      el.appendChild(box);
+      elements[id] = el;
+      desk.appendChild(el);
+    },
+
+    nextEvent: function (pointer) {
+      if (!events.length)
+        return 0;
+      var e = events.shift();
+      HEAP32[pointer >> 2] = e[0];
+      HEAP32[(pointer >> 2) + 1] = e[1];
+      HEAP32[(pointer >> 2) + 2] = e[2];
+      return 1;
+    },
+    // Resolves after the time or at the first event, whichever comes first.
+    wait: function (milliseconds) {
+      return new Promise(function (resolve) {
+        if (events.length)
+          return resolve();
+        var timer = setTimeout(function () {
+          waiter = null;
+          resolve();
+        }, milliseconds);
+        waiter = function () {
+          clearTimeout(timer);
+          resolve();
+        };
+      });
+    },
+    // For the tests: the events not yet taken by the program.
+    pending: function () { return events.length; }
+  };
+  return api;
+})();

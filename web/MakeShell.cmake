@@ -1,0 +1,13 @@
+# The page shell with the web fonts inside: replaces /*@FONTS@*/ in SHELL by
+# the contents of FONTS and writes OUT.
+#   cmake -DSHELL=... -DFONTS=... -DOUT=... -P MakeShell.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ "${SHELL}" shell)
+file(READ "${FONTS}" fonts)
+string(FIND "${shell}" "/*@FONTS@*/" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${SHELL} has no /*@FONTS@*/ mark")
+endif()
+string(REPLACE "/*@FONTS@*/" "${fonts}" page "${shell}")
+file(WRITE "${OUT}.part" "${page}")
+file(RENAME "${OUT}.part" "${OUT}")
