@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Zorbelin.
+#   ./run.sh          the desktop program
+#   ./run.sh --web    the browser edition: builds build-web/zorbelin.html,
+#                     prints its path and opens it when a browser is there
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+if [ "${1:-}" = --web ]; then
+    "$top/scripts/build-web.sh"
+    page="$top/build-web/zorbelin.html"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xdg-open >/dev/null; then
+        xdg-open "$page" >/dev/null 2>&1 &
+    fi
+    exit 0
+fi
 "$top/scripts/ensure-deps.sh"
 "$top/scripts/build.sh" default
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

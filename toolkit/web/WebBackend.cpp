@@ -48,6 +48,8 @@ EM_JS(void, ZbPutPixels, (int id, int width, int height, const void* rgba, int x
       { Zb.putPixels(id, width, height, rgba, x, y, w, h); });
 EM_JS(void, ZbShowErrorBox, (int id, const char* title, const char* text, int z),
       { Zb.showErrorBox(id, UTF8ToString(title), UTF8ToString(text), z); });
+EM_JS(void, ZbFramePainted, (), { Zb.frames++; });
+EM_JS(void, ZbEnded, (), { Zb.ended(); });
 EM_JS(int, ZbNextEvent, (int* event), { return Zb.nextEvent(event); });
 EM_ASYNC_JS(void, ZbWait, (double milliseconds), { await Zb.wait(milliseconds); });
 // clang-format on
@@ -66,6 +68,12 @@ enum Event { evClick = 1, evFocus, evClose, evStep, evPage, evSet, evHome, evEnd
 constexpr int kLayersPerForm = 10;
 
 WebBackend* Running = nullptr;
+
+std::function<void(int, int)>& TestHook()
+{
+    static std::function<void(int, int)> hook;
+    return hook;
+}
 
 WebBackend& Backend() { return *Running; }
 
@@ -383,6 +391,7 @@ public:
             for (const TBounds& rect : image_.TakeDirty())
                 if (surface)
                     Put(*surface, rect);
+            ZbFramePainted();
         });
     }
 
@@ -452,12 +461,16 @@ private:
     bool running_ = false;
 };
 
+void SetTestHook(std::function<void(int, int)> hook) { TestHook() = std::move(hook); }
+
 WebBackend::WebBackend() { Running = this; }
 
+// The program has ended: the page says so.
 WebBackend::~WebBackend()
 {
     if (Running == this)
         Running = nullptr;
+    ZbEnded();
 }
 
 void WebBackend::Initialize() {}
@@ -549,6 +562,9 @@ bool WebBackend::DispatchPending()
         any = true;
         if (event[0] == 0) {
             DispatchKey(event[1], event[2]);
+        } else if (event[0] == -1) {
+            if (TestHook())
+                TestHook()(event[1], event[2]);
         } else if (auto it = handlers_.find(event[0]); it != handlers_.end()) {
             // The handler may remove itself (a form destroyed on the way).
             auto handler = it->second;

@@ -372,8 +372,17 @@ var Zb = (function () {
         };
       });
     },
-    // For the tests: the events not yet taken by the program.
-    pending: function () { return events.length; }
+    // For the tests: the events not yet taken by the program, and what the
+    // test build's hook takes (web/ProgramTestHooks.cpp).
+    pending: function () { return events.length; },
+    // Repaints of a drawing field so far (one a tick while a model runs).
+    frames: 0,
+    // The program has ended; the page's onProgramEnd shows it.
+    ended: function () {
+      if (Module.onProgramEnd)
+        Module.onProgramEnd();
+    },
+    test: function (kind, value) { post(-1, kind, value); }
   };
   return api;
 })();

@@ -1,0 +1,376 @@
+// The program in the browser, used as a pupil uses it: build-web/zorbelin.html
+// opened from disk in headless Chromium, driven by real mouse and key events.
+// - the four roads menu → introduction → simulation → back (by "Menu" or the
+//   close box), Enter on a reopened introduction starting the simulation, a
+//   running simulation changing its field, and "Konec" ending the program;
+// - the keyboard: Tab order round the simulation window, the scroll-bar keys
+//   and the read-out, Space and Enter on buttons, Esc doing nothing;
+// - the test build (zorbelin-test.html): the field after the layout and after
+//   ticks equals `zorbelin-lab render` byte for byte, all four models;
+// - no network request, no error in the page's console; crystal 2's ticks
+//   per second and the page's CPU time while it runs are printed.
+//
+//   node program-in-browser.mjs PAGE.html TEST-PAGE.html ZORBELIN-LAB [CHROMIUM] [--shots DIR]
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+import { ChromiumPipe } from "./ChromiumPipe.mjs";
+import { DecodePng } from "./Png.mjs";
+
+const kKeys = {
+  Tab: [9, "Tab"], Enter: [13, "Enter", "\r"], " ": [32, "Space", " "], Escape: [27, "Escape"],
+  ArrowLeft: [37, "ArrowLeft"], ArrowRight: [39, "ArrowRight"], Home: [36, "Home"], End: [35, "End"],
+  PageUp: [33, "PageUp"], PageDown: [34, "PageDown"],
+};
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+class Failure extends Error {}
+
+class Session {
+  constructor(browser, page) {
+    this.browser = browser;
+    this.page = page;
+    this.errors = [];
+    this.requests = [];
+    browser.on((method, params, sessionId) => {
+      if (sessionId !== page.sessionId) return;
+      if (method === "Network.requestWillBeSent") this.requests.push(params.request.url);
+      if (method === "Runtime.exceptionThrown")
+        this.errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
+      if (method === "Runtime.consoleAPICalled" && (params.type === "error" || params.type === "warning"))
+        this.errors.push(params.args.map((a) => a.value ?? a.description).join(" "));
+    });
+  }
+
+  static async open(browser, file) {
+    const page = await browser.newPage();
+    await browser.send("Emulation.setDeviceMetricsOverride",
+      { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false }, page.sessionId);
+    const session = new Session(browser, page);
+    await browser.navigate(page, pathToFileURL(resolve(file)).href);
+    await session.until("the main menu", "Zb.windows().length === 1", 30000);
+    return session;
+  }
+
+  eval(expression) { return this.browser.evaluate(this.page, expression); }
+
+  async until(what, condition, timeoutMs = 5000) {
+    const started = Date.now();
+    for (;;) {
+      if (await this.eval(`(() => { ${kPageHelpers} return !!(${condition}); })()`)) return;
+      if (Date.now() - started > timeoutMs) {
+        const state = await this.eval(`(() => { ${kPageHelpers} return Zb.describe(); })()`);
+        throw new Failure(`${what}: not within ${timeoutMs} ms (${state})`);
+      }
+      await sleep(20);
+    }
+  }
+
+  query(expression) { return this.eval(`(() => { ${kPageHelpers} return ${expression}; })()`); }
+
+  async clickAt(point) {
+    if (!point) throw new Failure("nothing to click there");
+    for (const type of ["mousePressed", "mouseReleased"])
+      await this.browser.send("Input.dispatchMouseEvent",
+        { type, x: point.x, y: point.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 },
+        this.page.sessionId);
+  }
+
+  // A button of the top window, by its caption.
+  async click(caption) {
+    await this.clickAt(await this.query(`Zb.centre(Zb.button(${JSON.stringify(caption)}))`));
+  }
+
+  async key(name, shift = false) {
+    const [code, domCode, text] = kKeys[name];
+    const base = { key: name, code: domCode, windowsVirtualKeyCode: code, modifiers: shift ? 8 : 0 };
+    await this.browser.send("Input.dispatchKeyEvent",
+      { type: text ? "keyDown" : "rawKeyDown", text, ...base }, this.page.sessionId);
+    await this.browser.send("Input.dispatchKeyEvent", { type: "keyUp", ...base }, this.page.sessionId);
+  }
+
+  // Waits until the program has taken every event given to it.
+  async settle() {
+    await this.until("the program taking its events", "Zb.pending() === 0");
+    await sleep(30);
+  }
+
+  async screenshot(file) {
+    const shot = await this.browser.send("Page.captureScreenshot", { format: "png" }, this.page.sessionId);
+    writeFileSync(file, Buffer.from(shot.data, "base64"));
+  }
+
+  check(what) {
+    const foreign = this.requests.filter((u) => !/^(file|data|blob):/.test(u));
+    if (foreign.length) throw new Failure(`${what}: network requests: ${foreign.join(" ")}`);
+    if (this.errors.length) throw new Failure(`${what}: errors in the page: ${this.errors.join(" | ")}`);
+  }
+}
+
+// Read-only views of the page for the checks (the page's own Zb is left as
+// it is).
+const kPageHelpers = `
+  Zb.windows = Zb.windows || function () {
+    return [...document.querySelectorAll("#desk > .zb-window:not([hidden])")]
+      .sort((a, b) => Number(a.style.zIndex) - Number(b.style.zIndex));
+  };
+  Zb.top = function () { const w = Zb.windows(); return w[w.length - 1]; };
+  Zb.button = function (caption) {
+    const top = Zb.top();
+    if (!top) return null;
+    if (caption === "close") return top.querySelector(".zb-close");
+    return [...top.querySelectorAll(".zb-button")].find((b) => b.textContent.trim() === caption) || null;
+  };
+  Zb.centre = function (el) {
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  };
+  Zb.has = function (caption) { return !!Zb.button(caption); };
+  Zb.focused = function () {
+    const f = Zb.top() && Zb.top().querySelector(".zb-focus");
+    return f ? (f.getAttribute("aria-label") || f.textContent.trim()) : "";
+  };
+  // The text of the label that reads out a scroll bar ("Teplota: 3").
+  Zb.readOut = function (what) {
+    const label = [...Zb.top().querySelectorAll(".zb-label")]
+      .find((l) => (l.getAttribute("aria-label") || "").startsWith(what + ":"));
+    return label ? label.textContent.trim() : null;
+  };
+  Zb.field = function () {
+    const c = Zb.top() && Zb.top().querySelector("canvas");
+    if (!c) return null;
+    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let text = "";
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, base64: btoa(text) };
+  };
+  Zb.describe = function () {
+    return Zb.windows().length + " windows; top has " +
+      (Zb.top() ? [...Zb.top().querySelectorAll(".zb-button")].map((b) => b.textContent.trim()).join("/") : "-") +
+      "; focus " + Zb.focused() + "; pending " + Zb.pending();
+  };
+`;
+
+// Main-menu button, "Spustit" by click or Enter, the way back, the field's
+// model for the lab and its scroll-bar maximum.
+const kRoads = [
+  { menu: "Brownův pohyb", start: "click", back: "Menu", model: "brownian", max: 10 },
+  { menu: "Difúze", start: "enter", back: "close", model: "diffusion", max: 10 },
+  { menu: "Gelvany 1", start: "click", back: "close", model: "crystal1", max: 15 },
+  { menu: "Gelvany 2", start: "enter", back: "Menu", model: "crystal2", max: 15 },
+];
+
+async function Roads(browser, pagePath, shots) {
+  const s = await Session.open(browser, pagePath);
+  if (shots) await s.screenshot(join(shots, "web-menu.png"));
+  for (const road of kRoads) {
+    const where = `${road.menu}, Spustit by ${road.start}, back by ${road.back}`;
+    try {
+      await s.click(road.menu);
+      await s.until("the introduction screen", `Zb.windows().length === 2 && Zb.has("Spustit")`);
+      await s.until("the focus on Spustit", `Zb.focused() === "Spustit"`);
+      if (shots) await s.screenshot(join(shots, `web-intro-${road.model}.png`));
+      if (road.start === "click") await s.click("Spustit");
+      else await s.key("Enter");
+      await s.until("the simulation window", `Zb.windows().length === 3 && Zb.has("Generování")`);
+      const before = await s.query("Zb.field().base64");
+      await s.click("Start");
+      await s.until("Start turning into Stop", `Zb.has("Stop")`);
+      await s.until("the running field changing", `Zb.field().base64 !== ${JSON.stringify(before)}`, 5000);
+      if (shots) await s.screenshot(join(shots, `web-${road.model}.png`));
+      await s.click(road.back === "Menu" ? "Menu" : "close");
+      await s.until("the main menu again", `Zb.windows().length === 1 && Zb.has("Konec")`);
+
+      // Reopened: Enter starts the simulation again.
+      await s.click(road.menu);
+      await s.until("the reopened introduction", `Zb.windows().length === 2 && Zb.has("Spustit")`);
+      await s.key("Enter");
+      await s.until("Enter on the reopened introduction starting the simulation",
+        `Zb.windows().length === 3 && Zb.has("Generování")`);
+      await s.click("Menu");
+      await s.until("the main menu again", `Zb.windows().length === 1`);
+      s.check(where);
+    } catch (e) {
+      throw new Failure(`${where}: ${e.message}`);
+    }
+  }
+  await s.click("Konec");
+  await s.until("the page showing that the program has ended",
+    `!document.getElementById("ended").hidden && document.getElementById("stage").hidden`);
+  if (!(await s.query(`document.getElementById("ended").textContent.includes("Program skončil.")`)))
+    throw new Failure("the ended page does not say so");
+  s.check("Konec");
+}
+
+async function Keys(browser, pagePath) {
+  const s = await Session.open(browser, pagePath);
+  const road = kRoads[3];
+  await s.click(road.menu);
+  await s.until("the introduction", `Zb.has("Spustit")`);
+  await s.key("Escape");
+  await s.settle();
+  if ((await s.query("Zb.windows().length")) !== 2) throw new Failure("Esc closed the introduction");
+  await s.key("Enter");
+  await s.until("the simulation", `Zb.has("Generování")`);
+  await s.until("the temperature scroll bar focused", `Zb.focused() === "Teplota"`);
+  const steps = [["ArrowRight", "2"], ["ArrowRight", "3"], ["ArrowLeft", "2"], ["PageDown", "3"],
+    ["PageUp", "2"], ["End", String(road.max)], ["ArrowRight", String(road.max)], ["Home", "1"],
+    ["ArrowLeft", "1"]];
+  for (const [key, want] of steps) {
+    await s.key(key);
+    await s.settle();
+    const now = await s.query(`Zb.readOut("Teplota")`);
+    if (now !== want) throw new Failure(`${key} on the temperature scroll bar: position ${now}, wanted ${want}`);
+  }
+  // Tab goes round every stop and back to the first; Shift+Tab goes back.
+  const order = [await s.query("Zb.focused()")];
+  for (let i = 0; i < 8; ++i) {
+    await s.key("Tab");
+    await s.settle();
+    const f = await s.query("Zb.focused()");
+    if (f === order[0]) break;
+    order.push(f);
+  }
+  const want = ["Teplota", "Generování", "Start", "Mřížková konstanta", "Menu"];
+  if (JSON.stringify(order) !== JSON.stringify(want))
+    throw new Failure(`Tab order ${order.join(" → ")}, wanted ${want.join(" → ")}`);
+  await s.key("Tab", true);
+  await s.settle();
+  if ((await s.query("Zb.focused()")) !== want[want.length - 1]) throw new Failure("Shift+Tab did not go back");
+  // Space and Enter press the focused button.
+  while ((await s.query("Zb.focused()")) !== "Start") {
+    await s.key("Tab");
+    await s.settle();
+  }
+  await s.key(" ");
+  await s.until("Space pressing Start", `Zb.has("Stop")`);
+  await s.key("Enter");
+  await s.until("Enter pressing Stop", `Zb.has("Start")`);
+  await s.key("Escape");
+  await s.settle();
+  if ((await s.query("Zb.windows().length")) !== 3) throw new Failure("Esc closed the simulation");
+  s.check("keys");
+}
+
+// FNV-1a of the canvas bytes, to name a difference briefly.
+function FirstDifference(a, b, width) {
+  for (let i = 0; i < Math.min(a.length, b.length); ++i)
+    if (a[i] !== b[i]) {
+      const p = i >> 2;
+      return `pixel (${p % width}, ${Math.floor(p / width)})`;
+    }
+  return `lengths ${a.length} and ${b.length}`;
+}
+
+async function Pixels(browser, testPagePath, lab, work) {
+  const failures = [];
+  for (const road of kRoads) {
+    const s = await Session.open(browser, testPagePath);
+    // RandSeed 1234 and the step clock 5, 37, as `--seed 1234 --clock step:5:37`.
+    await s.eval("Module._ZbTestClock(1234, 0, 0, 5, 0, 37)");
+    await s.click(road.menu);
+    await s.until("the introduction", `Zb.has("Spustit")`);
+    await s.click("Spustit");
+    await s.until("the simulation", `Zb.has("Generování") && Zb.field()`);
+    await s.settle();
+    let ticks = 0;
+    for (const more of [0, 40]) {
+      if (more) {
+        const done = await s.query("Zb.testDone || 0");
+        await s.eval(`Zb.test(1, ${more})`);
+        await s.until("the ticks", `(Zb.testDone || 0) > ${done}`, 60000);
+        ticks += more;
+      }
+      const shown = await s.query("Zb.field()");
+      const png = join(work, "field.png");
+      execFileSync(lab, ["render", road.model, "--seed", "1234", "--clock", "step:5:37", "--ticks", String(ticks),
+        "--out", png], { stdio: ["ignore", "ignore", "inherit"] });
+      const expected = DecodePng(readFileSync(png));
+      const canvas = Buffer.from(shown.base64, "base64");
+      const name = `${road.model} after ${ticks} ticks`;
+      if (shown.width !== expected.width || shown.height !== expected.height)
+        failures.push(`${name}: field ${shown.width}x${shown.height}, lab ${expected.width}x${expected.height}`);
+      else if (!canvas.equals(expected.rgba))
+        failures.push(`${name}: the field differs from the lab's at ${FirstDifference(canvas, expected.rgba, shown.width)}`);
+      else console.log(`${name}: the field equals the lab's`);
+    }
+    s.check(`pixels of ${road.model}`);
+  }
+  if (failures.length) throw new Failure(failures.join("\n"));
+}
+
+// Crystal 2 running for five seconds, once warm: ticks per second (one repaint a tick,
+// Zb.frames)
+// and the page's CPU time, for bench/RESULTS.md.
+async function Speed(browser, pagePath) {
+  const s = await Session.open(browser, pagePath);
+  await s.click("Gelvany 2");
+  await s.until("the introduction", `Zb.has("Spustit")`);
+  await s.click("Spustit");
+  await s.until("the simulation", `Zb.has("Generování")`);
+  await s.click("Start");
+  await s.until("Stop", `Zb.has("Stop")`);
+  // The first seconds fill the pair tables; then it runs as it will.
+  await sleep(5000);
+  await s.browser.send("Performance.enable", {}, s.page.sessionId);
+  const metric = async () => {
+    const { metrics } = await s.browser.send("Performance.getMetrics", {}, s.page.sessionId);
+    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+  };
+  const a = await metric();
+  const frames = await s.query("Zb.frames");
+  await sleep(5000);
+  const b = await metric();
+  const ticks = (await s.query("Zb.frames")) - frames;
+  const seconds = b.Timestamp - a.Timestamp;
+  const cpu = (b.TaskDuration - a.TaskDuration) / seconds;
+  console.log(`crystal 2 running: ${(ticks / seconds).toFixed(1)} ticks/s, ` +
+    `page busy ${(100 * cpu).toFixed(1)} % of a core (script ${(100 * (b.ScriptDuration - a.ScriptDuration) / seconds).toFixed(1)} %)`);
+  s.check("crystal 2 running");
+}
+
+async function Main() {
+  const args = process.argv.slice(2);
+  let shots = null;
+  const at = args.indexOf("--shots");
+  if (at >= 0) [, shots] = args.splice(at, 2);
+  const [pagePath, testPagePath, lab, chromium = "/usr/bin/chromium"] = args;
+  if (!pagePath || !testPagePath || !lab) {
+    console.error("usage: node program-in-browser.mjs PAGE.html TEST-PAGE.html ZORBELIN-LAB [CHROMIUM] [--shots DIR]");
+    return 2;
+  }
+  for (const path of [pagePath, testPagePath, lab, chromium])
+    if (!existsSync(path)) {
+      console.error(`not found: ${path}${path.endsWith(".html") ? " (build it: scripts/build-web.sh)" : ""}`);
+      return 2;
+    }
+  const work = mkdtempSync(join(tmpdir(), "zorbelin-web-"));
+  const browser = await ChromiumPipe.launch(chromium);
+  const failures = [];
+  try {
+    for (const [name, run] of [["roads", () => Roads(browser, pagePath, shots)],
+      ["keys", () => Keys(browser, pagePath)],
+      ["pixels", () => Pixels(browser, testPagePath, lab, work)],
+      ["speed", () => Speed(browser, pagePath)]]) {
+      try {
+        await run();
+        console.log(`${name}: ok`);
+      } catch (e) {
+        if (!(e instanceof Failure)) throw e;
+        failures.push(`${name}: ${e.message}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+  for (const f of failures) console.log(`FAIL ${f}`);
+  return failures.length ? 1 : 0;
+}
+
+process.exitCode = await Main();
