@@ -1,6 +1,7 @@
 // Only in build-web/zorbelin-test.html, for the browser tests: the seed and
 // the clock set from outside, and ticks of the simulation window on top run
 // on demand, which the program itself never allows.
+#include "core/Numeric.h"
 #include "core/Random.h"
 #include "core/ui/SimulationForm.h"
 #include "crystal/ui/Unit7.h"
@@ -35,7 +36,7 @@ frame::TSimulationForm* ShownSimulation()
     return nullptr;
 }
 
-enum { kTicks = 1 };
+enum { kTicks = 1, kFailingHandler = 2 };
 
 // Runs the window's own tick handler; the page learns that it is done (and
 // the field repainted) from Zb.testDone, set by a call posted after the
@@ -47,6 +48,9 @@ const bool installed = [] {
             if (frame::TSimulationForm* form = ShownSimulation())
                 for (int tick = 0; tick < value; ++tick)
                     form->Timer1Timer();
+        // A handler that fails as a failing step does: the error box.
+        if (kind == kFailingHandler)
+            toolkit::Application->Dispatch([] { throw core::ArithmeticError("Invalid floating point operation"); });
         toolkit::Application->Backend().Post([] { EM_ASM({ Zb.testDone = $0; }, ++done); });
     });
     return true;

@@ -599,8 +599,17 @@ bool WebBackend::DispatchPending()
 
 void WebBackend::ProcessEvents()
 {
-    while (!woken_ && !DispatchPending())
+    // A model slower than its timer would keep the loop busy for ever: the
+    // browser gets its turn (painting, input) at least every few
+    // milliseconds.
+    if (Now() - lastYield_ > kLongestBusyMs) {
+        ZbWait(0);
+        lastYield_ = Now();
+    }
+    while (!woken_ && !DispatchPending()) {
         ZbWait(std::max(0.0, NextDue() - Now()));
+        lastYield_ = Now();
+    }
     woken_ = false;
 }
 

@@ -79,6 +79,8 @@ private:
     std::vector<WebTimer*> timers_;
     std::deque<std::function<void()>> posted_;
     std::vector<Delayed> delayed_;
+    static constexpr double kLongestBusyMs = 8;
+    double lastYield_ = 0;
     bool woken_ = false;
     int errorBoxes_ = 0;
     bool errorBoxClosed_ = false;

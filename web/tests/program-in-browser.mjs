@@ -6,7 +6,8 @@
 // - the keyboard: Tab order round the simulation window, the scroll-bar keys
 //   and the read-out, Space and Enter on buttons, Esc doing nothing;
 // - the test build (zorbelin-test.html): the field after the layout and after
-//   ticks equals `zorbelin-lab render` byte for byte, all four models;
+//   ticks equals `zorbelin-lab render` byte for byte, all four models, and a
+//   failing handler shows the error box while the model goes on ticking;
 // - no network request, no error in the page's console; crystal 2's ticks
 //   per second and the page's CPU time while it runs are printed.
 //
@@ -304,6 +305,28 @@ async function Pixels(browser, testPagePath, lab, work) {
   if (failures.length) throw new Failure(failures.join("\n"));
 }
 
+// A failing handler opens the error box over the program; the running model
+// goes on ticking while it is open; OK closes it and the program goes on.
+async function ErrorBox(browser, testPagePath) {
+  const s = await Session.open(browser, testPagePath);
+  await s.click("Brownův pohyb");
+  await s.until("the introduction", `Zb.has("Spustit")`);
+  await s.click("Spustit");
+  await s.until("the simulation", `Zb.has("Generování")`);
+  await s.click("Start");
+  await s.until("Stop", `Zb.has("Stop")`);
+  await s.eval("Zb.test(2, 0)");
+  const box = `document.querySelector(".zb-errorbox")`;
+  await s.until("the error box", `${box} && ${box}.textContent.includes("Invalid floating point operation.")`);
+  const frames = await s.query("Zb.frames");
+  await s.until("ticks while the box is open", `Zb.frames > ${frames} + 5`);
+  await s.clickAt(await s.query(`Zb.centre(${box}.querySelector(".zb-button"))`));
+  await s.until("the box closing with OK", `!${box}`);
+  await s.click("Stop");
+  await s.until("the program going on", `Zb.has("Start")`);
+  s.check("error box");
+}
+
 // Crystal 2 running for five seconds, once warm: ticks per second (one repaint a tick,
 // Zb.frames)
 // and the page's CPU time, for bench/RESULTS.md.
@@ -322,6 +345,8 @@ async function Speed(browser, pagePath) {
     const { metrics } = await s.browser.send("Performance.getMetrics", {}, s.page.sessionId);
     return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
   };
+  await s.eval(`(() => { Zb.longest = 0; new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) Zb.longest = Math.max(Zb.longest, e.duration); }).observe({ entryTypes: ["longtask"] }); })()`);
   const a = await metric();
   const frames = await s.query("Zb.frames");
   await sleep(5000);
@@ -330,7 +355,7 @@ async function Speed(browser, pagePath) {
   const seconds = b.Timestamp - a.Timestamp;
   const cpu = (b.TaskDuration - a.TaskDuration) / seconds;
   console.log(`crystal 2 running: ${(ticks / seconds).toFixed(1)} ticks/s, ` +
-    `page busy ${(100 * cpu).toFixed(1)} % of a core (script ${(100 * (b.ScriptDuration - a.ScriptDuration) / seconds).toFixed(1)} %)`);
+    `page busy ${(100 * cpu).toFixed(1)} % of a core, longest task ${(await s.query("Zb.longest")).toFixed(0)} ms`);
   s.check("crystal 2 running");
 }
 
@@ -356,6 +381,7 @@ async function Main() {
     for (const [name, run] of [["roads", () => Roads(browser, pagePath, shots)],
       ["keys", () => Keys(browser, pagePath)],
       ["pixels", () => Pixels(browser, testPagePath, lab, work)],
+      ["error box", () => ErrorBox(browser, testPagePath)],
       ["speed", () => Speed(browser, pagePath)]]) {
       try {
         await run();
