@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Screenshots of the nine windows in the browser edition (docs/web-*.png),
+# taken by the browser test as it walks the four roads in headless Chromium.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$top/scripts/build-web.sh" >/dev/null
+"$top/scripts/build.sh" default >/dev/null
+node "$top/web/tests/program-in-browser.mjs" "$top/build-web/zorbelin.html" \
+    "$top/build-web/zorbelin-test.html" "$top/build/bin/zorbelin-lab" --shots "$top/docs"
