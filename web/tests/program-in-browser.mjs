@@ -4,7 +4,8 @@
 //   close box), Enter on a reopened introduction starting the simulation, a
 //   running simulation changing its field, and "Konec" ending the program;
 // - the keyboard: Tab order round the simulation window, the scroll-bar keys
-//   and the read-out, Space and Enter on buttons, Esc doing nothing;
+//   and the read-out, Space and Enter on buttons, Esc doing nothing; the
+//   mouse on a scroll bar: arrows, trough, thumb drag, wheel;
 // - the test build (zorbelin-test.html): the field after the layout and after
 //   ticks equals `zorbelin-lab render` byte for byte, all four models, and a
 //   failing handler shows the error box while the model goes on ticking;
@@ -228,6 +229,37 @@ async function Keys(browser, pagePath) {
     const now = await s.query(`Zb.readOut("Teplota")`);
     if (now !== want) throw new Failure(`${key} on the temperature scroll bar: position ${now}, wanted ${want}`);
   }
+  // The mouse: the arrows step, the trough pages towards the pointer, the
+  // thumb follows a drag, the wheel steps.
+  const part = (what) => s.query(`(() => { const b = Zb.top().querySelector(".zb-scrollbar");
+    const r = (b.querySelector(${JSON.stringify(what)}) || b).getBoundingClientRect();
+    return { left: r.left, right: r.right, y: r.top + r.height / 2 }; })()`);
+  const mouse = async (type, x, y, extra = {}) => s.browser.send("Input.dispatchMouseEvent",
+    { type, x, y, button: "left", buttons: type === "mouseReleased" ? 0 : 1, clickCount: 1, ...extra }, s.page.sessionId);
+  const expect = async (what, want) => {
+    await s.settle();
+    const now = await s.query(`Zb.readOut("Teplota")`);
+    if (now !== want) throw new Failure(`${what}: temperature ${now}, wanted ${want}`);
+  };
+  const more = await part(".zb-more"), less = await part(".zb-less"), trough = await part(".zb-trough");
+  await s.clickAt({ x: more.left + 3, y: more.y });
+  await expect("a click on the right arrow", "2");
+  await s.clickAt({ x: less.left + 3, y: less.y });
+  await expect("a click on the left arrow", "1");
+  await s.clickAt({ x: trough.right - 3, y: trough.y });
+  await expect("a click in the trough right of the thumb", "2");
+  const thumb = await part(".zb-thumb");
+  await mouse("mousePressed", (thumb.left + thumb.right) / 2, thumb.y);
+  await mouse("mouseMoved", trough.right + 40, thumb.y);
+  await mouse("mouseReleased", trough.right + 40, thumb.y);
+  await expect("the thumb dragged past the right end", String(road.max));
+  await s.browser.send("Input.dispatchMouseEvent",
+    { type: "mouseWheel", x: trough.left + 5, y: trough.y, deltaX: 0, deltaY: -100 }, s.page.sessionId);
+  await expect("the wheel turned up", String(road.max - 1));
+  await s.key("Home");
+  await expect("Home", "1");
+  await s.until("the focus back on the temperature", `Zb.focused() === "Teplota"`);
+
   // Tab goes round every stop and back to the first; Shift+Tab goes back.
   const order = [await s.query("Zb.focused()")];
   for (let i = 0; i < 8; ++i) {
@@ -379,7 +411,7 @@ async function Main() {
   const failures = [];
   try {
     for (const [name, run] of [["roads", () => Roads(browser, pagePath, shots)],
-      ["keys", () => Keys(browser, pagePath)],
+      ["keys and mouse", () => Keys(browser, pagePath)],
       ["pixels", () => Pixels(browser, testPagePath, lab, work)],
       ["error box", () => ErrorBox(browser, testPagePath)],
       ["speed", () => Speed(browser, pagePath)]]) {
