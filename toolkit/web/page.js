@@ -89,6 +89,24 @@ var Zb = (function () {
 
   var measure = document.createElement("canvas").getContext("2d");
 
+  // A window's title bar: the caption, and the close box, which tells the
+  // program (as the window manager's close box does on the desktop).
+  function titleBar(id, caption) {
+    var bar = document.createElement("div");
+    bar.className = "zb-title";
+    var text = document.createElement("span");
+    text.textContent = caption;
+    var close = document.createElement("button");
+    close.className = "zb-close";
+    close.tabIndex = -1;
+    close.setAttribute("aria-label", "Zavřít");
+    close.textContent = "\u2715";
+    close.addEventListener("click", function () { post(id, EV.close, 0); });
+    bar.appendChild(text);
+    bar.appendChild(close);
+    return bar;
+  }
+
   var api = {
     attach: function (element) {
       desk = element;
@@ -104,18 +122,7 @@ var Zb = (function () {
       var el = document.createElement("div");
       el.className = "zb-window";
       el.hidden = true;
-      var bar = document.createElement("div");
-      bar.className = "zb-title";
-      var text = document.createElement("span");
-      text.textContent = caption;
-      var close = document.createElement("button");
-      close.className = "zb-close";
-      close.tabIndex = -1;
-      close.setAttribute("aria-label", "Zavřít");
-      close.textContent = "\u2715";
-      close.addEventListener("click", function () { post(id, EV.close, 0); });
-      bar.appendChild(text);
-      bar.appendChild(close);
+      var bar = titleBar(id, caption);
       var body = document.createElement("div");
       body.className = "zb-client";
       body.setAttribute("role", "dialog");
@@ -285,7 +292,8 @@ var Zb = (function () {
         el.appendChild(canvas);
         canvasContexts[id] = canvas.getContext("2d");
       }
-      var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, w * h * 4).slice(), w, h);
+      // A view of the program's memory: putImageData copies it at once.
+      var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, w * h * 4), w, h);
       canvasContexts[id].putImageData(data, x, y);
     },
 
@@ -324,15 +332,7 @@ var Zb = (function () {
       el.setAttribute("aria-label", title);
       var box = document.createElement("div");
       box.className = "zb-window zb-box";
-      var bar = document.createElement("div");
-      bar.className = "zb-title";
-      bar.textContent = title;
-      var close = document.createElement("button");
-      close.className = "zb-close";
-      close.tabIndex = -1;
-      close.textContent = "\u2715";
-      close.addEventListener("click", function () { post(id, EV.close, 0); });
-      bar.appendChild(close);
+      var bar = titleBar(id, title);
       var message = document.createElement("p");
       message.textContent = text;
       var ok = document.createElement("button");

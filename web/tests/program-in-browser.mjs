@@ -95,6 +95,16 @@ class Session {
     await this.browser.send("Input.dispatchKeyEvent", { type: "keyUp", ...base }, this.page.sessionId);
   }
 
+  // From the main menu into a model's window, started.
+  async startModel(menuCaption) {
+    await this.click(menuCaption);
+    await this.until("the introduction", `Zb.has("Spustit")`);
+    await this.click("Spustit");
+    await this.until("the simulation", `Zb.has("Generování")`);
+    await this.click("Start");
+    await this.until("Start turning into Stop", `Zb.has("Stop")`);
+  }
+
   // Waits until the program has taken every event given to it.
   async settle() {
     await this.until("the program taking its events", "Zb.pending() === 0");
@@ -341,12 +351,7 @@ async function Pixels(browser, testPagePath, lab, work) {
 // goes on ticking while it is open; OK closes it and the program goes on.
 async function ErrorBox(browser, testPagePath) {
   const s = await Session.open(browser, testPagePath);
-  await s.click("Brownův pohyb");
-  await s.until("the introduction", `Zb.has("Spustit")`);
-  await s.click("Spustit");
-  await s.until("the simulation", `Zb.has("Generování")`);
-  await s.click("Start");
-  await s.until("Stop", `Zb.has("Stop")`);
+  await s.startModel("Brownův pohyb");
   await s.eval("Zb.test(2, 0)");
   const box = `document.querySelector(".zb-errorbox")`;
   await s.until("the error box", `${box} && ${box}.textContent.includes("Invalid floating point operation.")`);
@@ -359,17 +364,12 @@ async function ErrorBox(browser, testPagePath) {
   s.check("error box");
 }
 
-// Crystal 2 running for five seconds, once warm: ticks per second (one repaint a tick,
-// Zb.frames)
-// and the page's CPU time, for bench/RESULTS.md.
+// Crystal 2 running for five seconds, once warm: ticks per second (one
+// repaint a tick, Zb.frames), the page's CPU time and its longest task, for
+// bench/RESULTS.md.
 async function Speed(browser, pagePath) {
   const s = await Session.open(browser, pagePath);
-  await s.click("Gelvany 2");
-  await s.until("the introduction", `Zb.has("Spustit")`);
-  await s.click("Spustit");
-  await s.until("the simulation", `Zb.has("Generování")`);
-  await s.click("Start");
-  await s.until("Stop", `Zb.has("Stop")`);
+  await s.startModel("Gelvany 2");
   // The first seconds fill the pair tables; then it runs as it will.
   await sleep(5000);
   await s.browser.send("Performance.enable", {}, s.page.sessionId);
