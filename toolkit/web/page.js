@@ -54,15 +54,16 @@ var Zb = (function () {
     return el;
   }
 
-  // Holds a mouse button: acts at once, then repeats after a pause, as the
-  // arrows and the trough of a scroll bar do.
+  // Holds a mouse button or a finger (pointer events serve both): acts at
+  // once, then repeats after a pause, as the arrows and the trough of a
+  // scroll bar do.
   function repeatWhileHeld(el, act) {
     var timer = null;
     function stop() {
       clearTimeout(timer);
       timer = null;
     }
-    el.addEventListener("mousedown", function (e) {
+    el.addEventListener("pointerdown", function (e) {
       if (e.button !== 0)
         return;
       e.preventDefault();
@@ -76,8 +77,8 @@ var Zb = (function () {
       };
       timer = setTimeout(again, 350);
     });
-    el.addEventListener("mouseup", stop);
-    el.addEventListener("mouseleave", stop);
+    el.addEventListener("pointerup", stop);
+    el.addEventListener("pointerleave", stop);
   }
 
   var stockGlyphs = {
@@ -154,7 +155,7 @@ var Zb = (function () {
       var glyph = stockGlyphs[kind] || "";
       el.innerHTML = glyph + "<span></span>";
       el.lastChild.textContent = caption;
-      el.addEventListener("mousedown", function (e) {
+      el.addEventListener("pointerdown", function (e) {
         if (e.button === 0)
           post(id, EV.focus, 0);
       });
@@ -202,7 +203,7 @@ var Zb = (function () {
       add(id, el, form);
       api.setPosition(id, position);
 
-      el.addEventListener("mousedown", function (e) {
+      el.addEventListener("pointerdown", function (e) {
         if (e.button === 0)
           post(id, EV.focus, 0);
       });
@@ -221,7 +222,7 @@ var Zb = (function () {
         else
           return false;
       });
-      thumb.addEventListener("mousedown", function (e) {
+      thumb.addEventListener("pointerdown", function (e) {
         if (e.button !== 0)
           return;
         e.preventDefault();
@@ -237,11 +238,11 @@ var Zb = (function () {
           post(id, EV.set, value);
         }
         function up() {
-          document.removeEventListener("mousemove", move);
-          document.removeEventListener("mouseup", up);
+          document.removeEventListener("pointermove", move);
+          document.removeEventListener("pointerup", up);
         }
-        document.addEventListener("mousemove", move);
-        document.addEventListener("mouseup", up);
+        document.addEventListener("pointermove", move);
+        document.addEventListener("pointerup", up);
       });
       el.addEventListener("wheel", function (e) {
         e.preventDefault();
