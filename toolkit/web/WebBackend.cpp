@@ -165,22 +165,6 @@ public:
     }
     static int ControlId(const TControl& control);
 
-    // Tab and Shift+Tab over the enabled tab stops, in order, round.
-    void FocusNext(bool forward)
-    {
-        std::vector<TControl*> stops;
-        for (TControl* stop : form_.TabStops())
-            if (stop->Enabled())
-                stops.push_back(stop);
-        if (stops.empty())
-            return;
-        auto it = std::find(stops.begin(), stops.end(), focused_);
-        const auto n = static_cast<std::ptrdiff_t>(stops.size());
-        std::ptrdiff_t index = it == stops.end() ? -1 : it - stops.begin();
-        index = forward ? (index + 1) % n : (index <= 0 ? n - 1 : index - 1);
-        stops[static_cast<std::size_t>(index)]->SetFocus();
-    }
-
 private:
     TForm& form_;
     int id_ = 0;
@@ -219,7 +203,8 @@ public:
         ZbMove(id_, left, top);
     }
     bool Enabled() const override { return !form_ || form_->Enabled(); }
-    void SetFocus() override
+    bool Visible() const override { return !form_ || form_->Visible(); }
+    void SetFocus(TFocusReason) override
     {
         if (form_)
             form_->Focus(&control_);
@@ -267,7 +252,7 @@ public:
             if (!Enabled())
                 return;
             if (event == evFocus)
-                SetFocus();
+                SetFocus(TFocusReason::Other);
             else if (event == evClick)
                 button.Click();
         });
@@ -320,7 +305,7 @@ public:
             if (!Enabled())
                 return;
             switch (event) {
-            case evFocus: SetFocus(); break;
+            case evFocus: SetFocus(TFocusReason::Other); break;
             case evStep:
             case evPage: SetPosition(position_ + value); break;
             case evSet: SetPosition(value); break;
@@ -629,11 +614,8 @@ void WebBackend::DispatchKey(int key, int modifiers)
     TControl* focused = form->FocusedControl();
     auto* button = dynamic_cast<TBitBtn*>(focused);
     switch (key) {
-    case kTab: form->FocusNext(!(modifiers & kShift)); return;
-    case kEnter:
-        if (TBitBtn* target = button ? button : form->Form().DefaultButton())
-            target->Click();
-        return;
+    case kTab: form->Form().FocusNextTabStop(!(modifiers & kShift)); return;
+    case kEnter: form->Form().EnterPressed(); return;
     case kSpace:
         if (button)
             button->Click();
