@@ -409,7 +409,7 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
-// Ticks when due, from ProcessEvents; a late tick is not made up for.
+// Ticks when due, from ProcessEvents.
 class WebTimer : public TTimerPeer {
 public:
     explicit WebTimer(TTimer& timer) : timer_(timer) {}
@@ -434,7 +434,9 @@ public:
     {
         if (!running_ || now < due_)
             return false;
-        due_ = now + interval_;
+        // On the pace of the first tick, as a precise timer keeps it; a
+        // late tick moves the pace on instead of owing ticks.
+        due_ = std::max(due_ + interval_, now);
         timer_.Tick();
         return true;
     }
