@@ -1,0 +1,2 @@
+#include "Window.h"
+int  Width( ) {return 857;}
