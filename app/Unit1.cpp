@@ -20,13 +20,19 @@ constexpr core::Color kBlue = core::colors::Blue;
 // The explanatory text, line by line (tops 24 pixels apart); the model names
 // that introduce the two crystal programs are blue.
 const std::vector<TextPiece> kText = {
-    {8, 48, "Dělíme-li látku na stále menší a menší části, musíme nakonec dojít k nejmenším částicím, které už"},
-    {8, 72, "dále rozdělit nelze. Přemýšleli o tom již myslitelé starověkého Řecka a jeden z nich dal těmto částicím"},
-    {8, 96, "jméno, které používáme dodnes: atomos, tedy nedělitelný. Tato myšlenka pak musela na dlouhou dobu"},
-    {8, 120, "ustoupit a do popředí se vrátila až s rozvojem chemie v 17. století, kdy byly nepřímé důkazy postupně"},
-    {8, 144, "nahrazovány důkazy přímějšími a jednoznačnějšími, jako je zákon stálých poměrů slučovacích"},
+    {8, 48,
+     "Dělíme-li látku na stále menší a menší části, musíme nakonec dojít k nejmenším částicím, které už"},
+    {8, 72,
+     "dále rozdělit nelze. Přemýšleli o tom již myslitelé starověkého Řecka a jeden z nich dal těmto částicím"},
+    {8, 96,
+     "jméno, které používáme dodnes: atomos, tedy nedělitelný. Tato myšlenka pak musela na dlouhou dobu"},
+    {8, 120,
+     "ustoupit a do popředí se vrátila až s rozvojem chemie v 17. století, kdy byly nepřímé důkazy postupně"},
+    {8, 144,
+     "nahrazovány důkazy přímějšími a jednoznačnějšími, jako je zákon stálých poměrů slučovacích"},
     {8, 168, "a Brownův pohyb."},
-    {8, 192, "Následující programy mají doplnit představu o stavbě látek tím, že ukazují její nejznámější důkazy,"},
+    {8, 192,
+     "Následující programy mají doplnit představu o stavbě látek tím, že ukazují její nejznámější důkazy,"},
     {8, 216, "Brownův pohyb a difúzi. Oba tyto programy modelují"},
     {432, 216, "neuspořádaný tepelný pohyb částic a jeho"},
     {8, 240, "závislost na teplotě."},
@@ -63,12 +69,13 @@ TForm1::TForm1()
     TextLines = AddTextPieces(this, kText, kWindowFace, 16);
     Image1 = new TImage(this, TBounds{576, 248, 265, 337});
     Image1->LoadPicture("microscope.jpg");
-    Image1->SetAccessibleName("Fotografie starého mosazného mikroskopu na otevřené dřevěné krabici");
+    Image1->SetAccessibleName(
+        "Fotografie starého mosazného mikroskopu na otevřené dřevěné krabici");
     StaticText31 = new TStaticText(this, "Brownův mikroskop", TPoint{416, 512},
                                    FontSpec{kWindowFace, 16, false, core::colors::Navy});
-    StaticText32 = new TStaticText(
-        this, "Takovýmto mikroskopem pozroval poprvé Brownův pohyb",
-        TPoint{208, 544}, FontSpec{kWindowFace, 13, false, core::colors::Navy});
+    StaticText32 =
+        new TStaticText(this, "Takovýmto mikroskopem pozroval poprvé Brownův pohyb",
+                        TPoint{208, 544}, FontSpec{kWindowFace, 13, false, core::colors::Navy});
 
     BitBtn1 = new TBitBtn(this, "Brownův pohyb", TBounds{24, 440, 97, 25}, kButtonFont);
     BitBtn2 = new TBitBtn(this, "Difúze", TBounds{24, 472, 97, 25}, kButtonFont);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <cstring>
+#include <numeric>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <quadmath.h>
@@ -84,8 +84,9 @@ std::uint32_t ExceptionOf(std::int32_t dx, std::int32_t dy)
     using namespace x87trig;
     const std::uint32_t key = Key(dx, dy);
     const std::uint32_t* end = kExceptions + kExceptionCount;
-    const std::uint32_t* it = std::lower_bound(
-        kExceptions, end, key, [](std::uint32_t entry, std::uint32_t k) { return KeyOf(entry) < k; });
+    const std::uint32_t* it =
+        std::lower_bound(kExceptions, end, key,
+                         [](std::uint32_t entry, std::uint32_t k) { return KeyOf(entry) < k; });
     return it != end && KeyOf(*it) == key ? *it : 0;
 }
 
@@ -125,7 +126,6 @@ std::uint64_t Magnitude(std::int64_t v)
 }
 
 } // namespace
-
 
 SoftExtended SinLikeX87(SoftExtended angle)
 {

@@ -11,8 +11,7 @@ namespace zorbelin::core {
 
 // Bounds of the upper test, compared at the width Int (32 bits in the
 // random-walk windows, 64 bits in the crystal windows).
-template <class Int>
-struct JitterBounds {
+template <class Int> struct JitterBounds {
     Int MaxX;
     Int MaxY;
 };

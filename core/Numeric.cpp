@@ -140,10 +140,7 @@ Extended Sqrt(Extended x) { return SoftExtended::Sqrt(x); }
 Extended Sin(Extended angle) { return SinLikeX87(angle); }
 Extended Cos(Extended angle) { return CosLikeX87(angle); }
 
-Extended ArcTanQuotient(std::int64_t p, std::int64_t q)
-{
-    return DirectionLikeX87(p, q).Angle;
-}
+Extended ArcTanQuotient(std::int64_t p, std::int64_t q) { return DirectionLikeX87(p, q).Angle; }
 
 Direction DirectionOfQuotient(std::int64_t p, std::int64_t q)
 {

@@ -27,8 +27,7 @@ PixelSurface::PixelSurface(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       pixels_(static_cast<std::size_t>(width_) * height_, colors::White.Rgb32()),
       pen_(colors::Black.Rgb32()), brush_(colors::White.Rgb32())
-{
-}
+{}
 
 void PixelSurface::Span(int y, int from, int to, std::uint32_t color)
 {

@@ -8,8 +8,7 @@
 
 namespace zorbelin::core {
 
-template <class Int>
-struct ThermalSettings {
+template <class Int> struct ThermalSettings {
     Int Temperature = 0;
     Int StepRange = 0; // number of possible displacements per axis
     Int HalfStep = 0;

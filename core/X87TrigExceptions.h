@@ -22,9 +22,18 @@ inline constexpr std::uint32_t Key(std::int32_t dx, std::int32_t dy)
     return static_cast<std::uint32_t>(dy) << 10 | static_cast<std::uint32_t>(dx);
 }
 inline constexpr std::uint32_t KeyOf(std::uint32_t entry) { return entry >> 12; }
-inline constexpr int ArcTanDelta(std::uint32_t entry) { return static_cast<int>((entry >> 10) & 3) - 1; }
-inline constexpr int SinDelta(std::uint32_t entry) { return static_cast<int>((entry >> 8) & 3) - 1; }
-inline constexpr int CosDelta(std::uint32_t entry) { return static_cast<std::int8_t>(entry & 0xFF); }
+inline constexpr int ArcTanDelta(std::uint32_t entry)
+{
+    return static_cast<int>((entry >> 10) & 3) - 1;
+}
+inline constexpr int SinDelta(std::uint32_t entry)
+{
+    return static_cast<int>((entry >> 8) & 3) - 1;
+}
+inline constexpr int CosDelta(std::uint32_t entry)
+{
+    return static_cast<std::int8_t>(entry & 0xFF);
+}
 
 extern const std::uint32_t kExceptions[];
 extern const std::size_t kExceptionCount;

@@ -12,8 +12,7 @@ CrystalState::CrystalState(const CrystalParams& params)
       VelX(params.ParticleCount), VelY(params.ParticleCount), AccX(params.ParticleCount),
       AccY(params.ParticleCount), PairForceX(params.ParticleCount),
       PairForceY(params.ParticleCount), LatticeConstant(params.FixedLatticeConstant)
-{
-}
+{}
 
 void EraseParticles(const CrystalState& state, Canvas& canvas)
 {

@@ -75,8 +75,8 @@ std::string RunCrystalSteps(const std::uint8_t* data, std::size_t size)
     // Mostly a few particles, which the fuzzer gets through fast; now and
     // then any count up to the model's own.
     const std::uint16_t count = in.U16();
-    const int particles = count < 0xC000 ? std::min(2 + count % 15, modelCount)
-                                         : 2 + count % (modelCount - 1);
+    const int particles =
+        count < 0xC000 ? std::min(2 + count % 15, modelCount) : 2 + count % (modelCount - 1);
     const int halfStep = 1 + in.U8() % 15;
     const int latticeSetting = 1 + in.U8() % 5;
     const int ticks = 1 + in.U8() % kMaxTicks;

@@ -12,10 +12,9 @@ TIntroForm::TIntroForm(const IntroContent& content, std::function<TForm*()> simu
     StaticText1 = new TStaticText(this, content.Heading, TPoint{32, 16},
                                   FontSpec{kTahoma, 23, true, core::colors::Red});
     const FontSpec buttonFont{kWindowFace, 11, true, std::nullopt};
-    BitBtn1 = new TBitBtn(this, "Spustit", TBounds{48, 472, 75, 25}, buttonFont,
-                          TBitBtnKind::bkOK);
-    BitBtn2 = new TBitBtn(this, "Konec", TBounds{48, 520, 75, 25}, buttonFont,
-                          TBitBtnKind::bkAbort);
+    BitBtn1 = new TBitBtn(this, "Spustit", TBounds{48, 472, 75, 25}, buttonFont, TBitBtnKind::bkOK);
+    BitBtn2 =
+        new TBitBtn(this, "Konec", TBounds{48, 520, 75, 25}, buttonFont, TBitBtnKind::bkAbort);
     StaticText27 = new TStaticText(this, "Zorbelin 1.0 · 2026", TPoint{712, 8},
                                    FontSpec{kWindowFace, 13, false, core::colors::Navy});
     TextLines = AddTextPieces(this, content.Text, kWindowFace, 16);
@@ -23,10 +22,9 @@ TIntroForm::TIntroForm(const IntroContent& content, std::function<TForm*()> simu
     Image1->LoadPicture(content.Picture.Resource);
     Image1->SetAccessibleName(content.Picture.Description);
     if (content.Caption)
-        Caption = new TStaticText(this, content.Caption->Text,
-                                  content.Caption->TopLeft,
-                                  FontSpec{kWindowFace, content.Caption->PixelHeight, false,
-                                           core::colors::Navy});
+        Caption = new TStaticText(
+            this, content.Caption->Text, content.Caption->TopLeft,
+            FontSpec{kWindowFace, content.Caption->PixelHeight, false, core::colors::Navy});
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
     BitBtn2->OnClick = [this] { BitBtn2Click(); };
     SetTabOrder({BitBtn1, BitBtn2});

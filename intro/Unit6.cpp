@@ -14,7 +14,8 @@ using zorbelin::toolkit::kMicrosoftSansSerif;
 const zorbelin::intro::IntroContent kContent{
     "Model vzniku krystalu",
     {
-        {8, 64, "Obrázek ukazuje, jak se mezimolekulová síla mění se vzdáleností. Částice, které se k sobě přiblíží na menší"},
+        {8, 64,
+         "Obrázek ukazuje, jak se mezimolekulová síla mění se vzdáleností. Částice, které se k sobě přiblíží na menší"},
         {8, 96, "vzdálenost, než je takzvaná mřížková konstanta"},
         {400, 96, "a", Red, true, kMicrosoftSansSerif},
         {416, 96, ", se"},
@@ -35,7 +36,8 @@ const zorbelin::intro::IntroContent kContent{
         {8, 408, "Rozletět se jako plyn ale nemohou: osm částic se navzájem"},
         {8, 432, "odpuzuje a už od začátku zaplňuje celé pole."},
     },
-    {"force.jpg", {480, 96, 369, 345},
+    {"force.jpg",
+     {480, 96, 369, 345},
      "Graf mezimolekulové síly v závislosti na vzdálenosti; šipka a ukazuje mřížkovou konstantu"},
     std::nullopt,
 };

@@ -127,7 +127,7 @@ QString Number(double v, double step)
     return QLocale::c().toString(v, 'g', 12);
 }
 
-const QColor kSeriesColors[] = {QColor(0, 90, 200),  QColor(220, 60, 20), QColor(0, 140, 60),
+const QColor kSeriesColors[] = {QColor(0, 90, 200),   QColor(220, 60, 20), QColor(0, 140, 60),
                                 QColor(150, 60, 170), QColor(200, 150, 0), QColor(0, 150, 160),
                                 QColor(120, 120, 120)};
 
@@ -149,7 +149,8 @@ QPen SeriesPen(std::span<const ChartSeries> series, std::size_t s)
         measured += !series[i].Dashed;
     const Qt::PenStyle style =
         series[s].Dashed ? Qt::DashLine : kSeriesStyles[measured % std::size(kSeriesStyles)];
-    QPen pen(SeriesColor(series, s), series[s].Dashed ? 2.5 : 3, style, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(SeriesColor(series, s), series[s].Dashed ? 2.5 : 3, style, Qt::RoundCap,
+             Qt::RoundJoin);
     return pen;
 }
 
@@ -174,15 +175,25 @@ std::string ColumnUnit(std::string_view column)
         std::string_view Prefix, Unit;
     };
     static constexpr Unit kUnits[] = {
-        {"msd", "px²"},        {"mobility", "px²"},      {"entropy", "k"},
-        {"kinetic", "(px/time unit)²"}, {"gyration_radius", "px"}, {"nearest_neighbour", "px"},
-        {"x", "px"},           {"y", "px"},             {"r", "px"},
-        {"vx", "px/time unit"}, {"vy", "px/time unit"},  {"red_right", "discs"},
-        {"blue_left", "discs"}, {"at_wall", "particles"},
+        {"msd", "px²"},
+        {"mobility", "px²"},
+        {"entropy", "k"},
+        {"kinetic", "(px/time unit)²"},
+        {"gyration_radius", "px"},
+        {"nearest_neighbour", "px"},
+        {"x", "px"},
+        {"y", "px"},
+        {"r", "px"},
+        {"vx", "px/time unit"},
+        {"vy", "px/time unit"},
+        {"red_right", "discs"},
+        {"blue_left", "discs"},
+        {"at_wall", "particles"},
     };
     for (const Unit& u : kUnits)
-        if (column == u.Prefix || (column.starts_with(u.Prefix) && column.size() > u.Prefix.size() &&
-                                   column[u.Prefix.size()] == '_' && u.Prefix.size() > 1))
+        if (column == u.Prefix ||
+            (column.starts_with(u.Prefix) && column.size() > u.Prefix.size() &&
+             column[u.Prefix.size()] == '_' && u.Prefix.size() > 1))
             return std::string(u.Unit);
     return {};
 }
@@ -238,7 +249,9 @@ QImage DrawChart(std::span<const ChartSeries> series, const ChartText& text)
     const int below = text.TimeAxis ? 82 : 64;
     const QRect plot(labelWidth + 56, top, kChartWidth - labelWidth - 56 - 30,
                      kChartHeight - top - below);
-    auto px = [&](double x) { return plot.left() + (x - ax.Low) / (ax.High - ax.Low) * plot.width(); };
+    auto px = [&](double x) {
+        return plot.left() + (x - ax.Low) / (ax.High - ax.Low) * plot.width();
+    };
     auto py = [&](double y) {
         return plot.bottom() - (y - ay.Low) / (ay.High - ay.Low) * plot.height();
     };
@@ -341,7 +354,8 @@ QImage DrawChart(std::span<const ChartSeries> series, const ChartText& text)
     const QRect corners[] = {
         QRect(QPoint(plot.left() + 12, plot.top() + 12), legendSize),
         QRect(QPoint(plot.right() - 12 - legendSize.width(), plot.top() + 12), legendSize),
-        QRect(QPoint(plot.right() - 12 - legendSize.width(), plot.bottom() - 12 - legendSize.height()),
+        QRect(QPoint(plot.right() - 12 - legendSize.width(),
+                     plot.bottom() - 12 - legendSize.height()),
               legendSize),
         QRect(QPoint(plot.left() + 12, plot.bottom() - 12 - legendSize.height()), legendSize),
     };
@@ -351,7 +365,8 @@ QImage DrawChart(std::span<const ChartSeries> series, const ChartText& text)
             for (std::size_t i = 1; i < s.Points.size(); ++i) {
                 const auto [x0, y0] = s.Points[i - 1];
                 const auto [x1, y1] = s.Points[i];
-                if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+                if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) ||
+                    !std::isfinite(y1))
                     continue;
                 const QPointF a(px(x0), py(y0)), b(px(x1), py(y1));
                 const int steps = 1 + static_cast<int>(QLineF(a, b).length() / 3);

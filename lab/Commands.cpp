@@ -3,8 +3,8 @@
 #include "Bench.h"
 #include "Chart.h"
 #include "ImageOutput.h"
-#include "LabOptions.h"
 #include "LabErrors.h"
+#include "LabOptions.h"
 #include "Measurements.h"
 #include "ModelRunner.h"
 #include "OutputBuffer.h"
@@ -21,9 +21,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -53,7 +53,8 @@ int CommandRdf(const MeasureSettings& settings, OutputBuffer& out)
         ModelRunner runner(run, canvas);
         RunPrintedFrames(runner, run, [](std::uint64_t) {});
         const FrameView f = runner.Frame();
-        const auto g = RadialDistribution(f.X, f.Y, static_cast<double>(f.FieldWidth * f.FieldHeight), shells);
+        const auto g =
+            RadialDistribution(f.X, f.Y, static_cast<double>(f.FieldWidth * f.FieldHeight), shells);
         for (int k = 0; k < shells; ++k)
             sums[k] += g[k];
     }
@@ -287,7 +288,8 @@ int CommandPlot(std::span<const std::string_view> args)
                 index < settings.Labels.size() ? settings.Labels[index] : c + suffix;
             ChartSeries s = SeriesOf(table, c, label, settings.X, from, to);
             if (s.Points.empty())
-                throw FileError(inName + ": no rows with " + settings.X + " in the range of --from/--to");
+                throw FileError(inName + ": no rows with " + settings.X +
+                                " in the range of --from/--to");
             // A theory line is dashed in the colour of the line it predicts.
             const std::string measured = TheoryOf(c);
             for (std::size_t k = first; !measured.empty() && k < index; ++k)
@@ -309,8 +311,8 @@ int CommandPlot(std::span<const std::string_view> args)
     text.Title = settings.Title;
     text.TimeAxis = settings.X == "tick";
     text.XLabel = !settings.XLabel.empty() ? settings.XLabel
-                  : text.TimeAxis ? "time (ticks; seconds at 100 ticks per second)"
-                                  : WithUnit(settings.X, ColumnUnit(settings.X));
+                  : text.TimeAxis          ? "time (ticks; seconds at 100 ticks per second)"
+                                           : WithUnit(settings.X, ColumnUnit(settings.X));
     if (!settings.YLabel.empty()) {
         text.YLabel = settings.YLabel;
     } else {
@@ -331,7 +333,8 @@ int CommandPlot(std::span<const std::string_view> args)
     buffer.open(QIODevice::WriteOnly);
     if (!chart.save(&buffer, "PNG"))
         throw FileError("cannot write " + settings.Out + ": the PNG encoder failed");
-    WriteFileAtomically(settings.Out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    WriteFileAtomically(
+        settings.Out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     return kExitOk;
 }
 
@@ -351,13 +354,16 @@ int Dispatch(std::span<const std::string_view> args, std::FILE* out, std::FILE* 
             return PrintText(GeneralHelp(), out);
         const std::string help = CommandHelp(args[1]);
         if (help.empty() || args.size() > 2)
-            throw UsageError("zorbelin-lab: help " + std::string(args[args.size() > 2 && !help.empty() ? 2 : 1]) +
-                             ": " + (help.empty() ? "unknown command; " : "one command only; ") + kCommands);
+            throw UsageError("zorbelin-lab: help " +
+                             std::string(args[args.size() > 2 && !help.empty() ? 2 : 1]) + ": " +
+                             (help.empty() ? "unknown command; " : "one command only; ") +
+                             kCommands);
         return PrintText(help, out);
     }
     const std::string help = CommandHelp(command);
     if (help.empty())
-        throw UsageError("zorbelin-lab: " + std::string(command) + ": unknown command; " + kCommands);
+        throw UsageError("zorbelin-lab: " + std::string(command) + ": unknown command; " +
+                         kCommands);
     const auto rest = args.subspan(1);
     try {
         if (command == "run")

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace zorbelin::lab {
 
 using core::colors::Black;
@@ -56,7 +55,8 @@ void DrawCaptioned(const core::PixelSurface& field, const std::string& caption,
                               y >= field.Height() + kBorder;
             bits[static_cast<std::size_t>(y) * out.Width() + x] =
                 edge ? black
-                     : field.Bits()[static_cast<std::size_t>(y - kBorder) * field.Width() + x - kBorder];
+                     : field.Bits()[static_cast<std::size_t>(y - kBorder) * field.Width() + x -
+                                    kBorder];
         }
     QImage image(reinterpret_cast<uchar*>(bits), out.Width(), out.Height(), out.Width() * 4,
                  QImage::Format_RGB32);

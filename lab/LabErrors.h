@@ -25,8 +25,7 @@ inline void Message(std::FILE* err, const std::string& text)
 }
 
 // Runs a command, turning its errors into a message and an exit status.
-template <class Command>
-int WithLabErrors(std::FILE* err, Command command)
+template <class Command> int WithLabErrors(std::FILE* err, Command command)
 {
     try {
         return command();

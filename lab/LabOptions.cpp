@@ -129,45 +129,55 @@ constexpr const char* kModelHelp = R"(Models:
 )";
 void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
 {
-    AddOption(app, "MODEL", w.Model, "brownian, diffusion, crystal1 or crystal2 (see Models below)")->type_name("");
-    w.TemperatureOption = Single(AddOption(app, "--temperature", w.Temperature,
-        "ScrollBar1, the temperature: 1 to 10 for brownian and diffusion, "
-        "1 to 15 for crystal1 and crystal2 (default 1). In brownian and "
-        "diffusion it is the random walk's half step h: each tick moves a "
-        "particle by a whole number of pixels from -h to h on each axis. "
-        "In the crystals the same walk is added to the motion under the pair forces, which it also weakens (they scale as 5 / h)."))
-        ->type_name("T");
+    AddOption(app, "MODEL", w.Model, "brownian, diffusion, crystal1 or crystal2 (see Models below)")
+        ->type_name("");
+    w.TemperatureOption =
+        Single(
+            AddOption(
+                app, "--temperature", w.Temperature,
+                "ScrollBar1, the temperature: 1 to 10 for brownian and diffusion, "
+                "1 to 15 for crystal1 and crystal2 (default 1). In brownian and "
+                "diffusion it is the random walk's half step h: each tick moves a "
+                "particle by a whole number of pixels from -h to h on each axis. "
+                "In the crystals the same walk is added to the motion under the pair forces, which it also weakens (they scale as 5 / h)."))
+            ->type_name("T");
     Each(AddOption(app, "--temperature-at", w.Changes,
-        "move ScrollBar1 to T just before tick TICK (1 to --ticks), as a "
-        "user does while the model runs; may be given several times "
-        "(default: none)"))
+                   "move ScrollBar1 to T just before tick TICK (1 to --ticks), as a "
+                   "user does while the model runs; may be given several times "
+                   "(default: none)"))
         ->type_name("TICK:T");
-    w.LatticeOption = Single(AddOption(app, "--lattice", w.Lattice,
-        "ScrollBar2 of crystal2, the lattice setting 1 to 5 (default 2). "
-        "The window calls (L + 2) * 20 + 60 pixels (120 to 200) the lattice "
-        "constant; it is the distance at which the pair force of two "
-        "particles turns from repulsion to attraction (the force goes as "
-        "lattice / r^2 - 1 / r), not the spacing the particles settle at: "
-        "the attraction of all 180 particles, which falls off only as 1 / r, "
-        "adds up and presses neighbours to a measured distance of about 25 to 40 "
-        "px (nearest_neighbour)."))
-        ->type_name("L");
-    w.TicksOption = Single(AddOption(app, "--ticks", w.Ticks,
-        "timer ticks to run after the layout, 0 or more (default 0); the "
-        "window runs 100 ticks per second"))
-        ->type_name("N");
-    w.SeedOption = Single(AddOption(app, "--seed", w.Seed,
-        "RandSeed before the layout, 0 to 4294967295 (default 0, its state "
-        "when the program starts)"))
-        ->type_name("S");
-    w.ClockOption = Single(AddOption(app, "--clock", w.Clock,
-        "what ReseedFromClock reads before every random step: step:START:STRIDE, "
-        "noise:SEED or real, see Clocks below (default " + Str(clockDefault) + ")"))
-        ->type_name("C");
-    w.EveryOption = Single(AddOption(app, "--every", w.Every,
-        "print frame 0, every K-th tick and the final tick; 0 prints frame 0 "
-        "and the final tick only (default 0)"))
-        ->type_name("K");
+    w.LatticeOption =
+        Single(AddOption(app, "--lattice", w.Lattice,
+                         "ScrollBar2 of crystal2, the lattice setting 1 to 5 (default 2). "
+                         "The window calls (L + 2) * 20 + 60 pixels (120 to 200) the lattice "
+                         "constant; it is the distance at which the pair force of two "
+                         "particles turns from repulsion to attraction (the force goes as "
+                         "lattice / r^2 - 1 / r), not the spacing the particles settle at: "
+                         "the attraction of all 180 particles, which falls off only as 1 / r, "
+                         "adds up and presses neighbours to a measured distance of about 25 to 40 "
+                         "px (nearest_neighbour)."))
+            ->type_name("L");
+    w.TicksOption =
+        Single(AddOption(app, "--ticks", w.Ticks,
+                         "timer ticks to run after the layout, 0 or more (default 0); the "
+                         "window runs 100 ticks per second"))
+            ->type_name("N");
+    w.SeedOption =
+        Single(AddOption(app, "--seed", w.Seed,
+                         "RandSeed before the layout, 0 to 4294967295 (default 0, its state "
+                         "when the program starts)"))
+            ->type_name("S");
+    w.ClockOption =
+        Single(AddOption(app, "--clock", w.Clock,
+                         "what ReseedFromClock reads before every random step: step:START:STRIDE, "
+                         "noise:SEED or real, see Clocks below (default " +
+                             Str(clockDefault) + ")"))
+            ->type_name("C");
+    w.EveryOption =
+        Single(AddOption(app, "--every", w.Every,
+                         "print frame 0, every K-th tick and the final tick; 0 prints frame 0 "
+                         "and the final tick only (default 0)"))
+            ->type_name("K");
 }
 
 constexpr const char* kClocksHelp = R"(Clocks (--clock):
@@ -183,7 +193,8 @@ constexpr const char* kClocksHelp = R"(Clocks (--clock):
                      free walk's (often to half or less), by a different amount
                      at every run.)";
 
-constexpr const char* kFrameNote = R"(Frame 0 is the layout the window shows when it opens: RandSeed := S, the old
+constexpr const char* kFrameNote =
+    R"(Frame 0 is the layout the window shows when it opens: RandSeed := S, the old
 particles erased at (0, 0), a new layout generated and drawn. Each tick is the
 window's Timer1Timer step.)";
 
@@ -271,18 +282,21 @@ g falls below 1 at large r.
 Numbers are written in the shortest decimal form that reads back exactly.
 )";
 
-constexpr const char* kRenderFooter = R"(The pictures are the window's drawing surface, pixel for pixel what its
+constexpr const char* kRenderFooter =
+    R"(The pictures are the window's drawing surface, pixel for pixel what its
 field shows (833 x 505 or 840 x 540, white at first, every erase and draw of
 the layout and of each tick). Every file is written to a temporary beside it
 and renamed over the target only when complete; a failure or Ctrl-C leaves
 the old file as it was.
 )";
 
-constexpr const char* kBenchFooter = R"(Each figure is the median of the repetitions. Runs at temperature 1, lattice
+constexpr const char* kBenchFooter =
+    R"(Each figure is the median of the repetitions. Runs at temperature 1, lattice
 setting 2, seed 0, clock step:0:1.
 )";
 
-constexpr const char* kPlotFooter = R"(The chart is 1000 x 600 pixels, for a projector: axis titles with units (px^2
+constexpr const char* kPlotFooter =
+    R"(The chart is 1000 x 600 pixels, for a projector: axis titles with units (px^2
 for MSD columns; time in ticks and, on a second scale, in seconds at the
 window's 100 ticks per second), headroom above the highest line, each series
 in its own colour and line style. The theory columns msd_random_walk and
@@ -319,12 +333,12 @@ void DefineMeasure(CLI::App& app, MeasureWords& w)
 {
     DefineRun(app, w.Run, "noise:S, S the --seed");
     Single(AddOption(app, "--runs", w.Runs,
-        "repeat the run R times, with seeds S, S + 1, ..., S + R - 1 (and "
-        "noise:N, noise:N + 1, ... for a noise clock), and print the mean of "
-        "every column over the runs (default 1)"))
+                     "repeat the run R times, with seeds S, S + 1, ..., S + R - 1 (and "
+                     "noise:N, noise:N + 1, ... for a noise clock), and print the mean of "
+                     "every column over the runs (default 1)"))
         ->type_name("R");
     Single(AddOption(app, "--window", w.Window,
-        "ticks of the crystals' mobility window, 1 to 1000000 (default 100)"))
+                     "ticks of the crystals' mobility window, 1 to 1000000 (default 100)"))
         ->type_name("W");
     AddFlag(app, "--rdf", w.Rdf, "print g(r) of the final frame instead (crystal1, crystal2)")
         ->disable_flag_override();
@@ -333,32 +347,36 @@ void DefineMeasure(CLI::App& app, MeasureWords& w)
 void DefineRender(CLI::App& app, RenderWords& w)
 {
     DefineRun(app, w.Run, "noise:S, S the --seed");
-    w.OutOption = Single(AddOption(app, "--out", w.Out,
-        "the surface after the final tick, as PNG; a PATH ending in / is a "
-        "folder of frames as with --frames"))
-        ->type_name("FILE.png");
-    w.FramesOption = Single(AddOption(app, "--frames", w.Frames,
-        "one PNG per printed frame, DIR/frame-TTTTTT.png with TTTTTT the "
-        "tick (six or more digits); the folder is made if missing"))
-        ->type_name("DIR");
-    w.GifOption = Single(AddOption(app, "--gif", w.Gif,
-        "an animated GIF of the printed frames, looping"))
-        ->type_name("FILE.gif");
-    w.DelayOption = Single(AddOption(app, "--delay", w.Delay,
-        "GIF frame delay in hundredths of a second, 1 to 65535 (default: K, "
-        "the window's pace of 100 ticks per second, at least 2; 100 without "
-        "--every)"))
-        ->type_name("CS");
+    w.OutOption =
+        Single(AddOption(app, "--out", w.Out,
+                         "the surface after the final tick, as PNG; a PATH ending in / is a "
+                         "folder of frames as with --frames"))
+            ->type_name("FILE.png");
+    w.FramesOption =
+        Single(AddOption(app, "--frames", w.Frames,
+                         "one PNG per printed frame, DIR/frame-TTTTTT.png with TTTTTT the "
+                         "tick (six or more digits); the folder is made if missing"))
+            ->type_name("DIR");
+    w.GifOption =
+        Single(AddOption(app, "--gif", w.Gif, "an animated GIF of the printed frames, looping"))
+            ->type_name("FILE.gif");
+    w.DelayOption =
+        Single(AddOption(app, "--delay", w.Delay,
+                         "GIF frame delay in hundredths of a second, 1 to 65535 (default: K, "
+                         "the window's pace of 100 ticks per second, at least 2; 100 without "
+                         "--every)"))
+            ->type_name("CS");
     AddFlag(app, "--caption", w.Caption,
-                 "a caption on every picture: tick, seconds at 100 ticks per "
-                 "second, temperature and (crystal2) lattice setting")
+            "a caption on every picture: tick, seconds at 100 ticks per "
+            "second, temperature and (crystal2) lattice setting")
         ->disable_flag_override();
 }
 
 void DefineBench(CLI::App& app, BenchWords& w)
 {
     AddOption(app, "MODEL", w.Models, "the models to time (default: all four)")->type_name("");
-    Single(AddOption(app, "--ticks", w.Ticks, "ticks per repetition, 1 to 4294967295 (default 100)"))
+    Single(
+        AddOption(app, "--ticks", w.Ticks, "ticks per repetition, 1 to 4294967295 (default 100)"))
         ->type_name("N");
     Single(AddOption(app, "--repeat", w.Repeat, "repetitions, 1 to 1000 (default 5)"))
         ->type_name("R");
@@ -369,41 +387,44 @@ void DefineBench(CLI::App& app, BenchWords& w)
 void DefinePlot(CLI::App& app, PlotWords& w)
 {
     Each(AddOption(app, "--in", w.Inputs,
-        "the CSV; - reads standard input (required). Give --in more than "
-        "once to draw the columns of several CSVs in one chart; the legend "
-        "then adds each file's name"))
+                   "the CSV; - reads standard input (required). Give --in more than "
+                   "once to draw the columns of several CSVs in one chart; the legend "
+                   "then adds each file's name"))
         ->type_name("FILE.csv");
     w.ColumnsOption = Single(AddOption(app, "--columns", w.Columns,
-        "the columns to draw, by their header names (required)"))
-        ->type_name("a,b");
+                                       "the columns to draw, by their header names (required)"))
+                          ->type_name("a,b");
     w.OutOption = Single(AddOption(app, "--out", w.Out, "the chart, 1000 x 600 pixels (required)"))
-        ->type_name("FILE.png");
+                      ->type_name("FILE.png");
     Single(AddOption(app, "--title", w.Title, "a title above the chart (default: none)"))
         ->type_name("T");
-    w.XOption = Single(AddOption(app, "--x", w.X,
-        "the column on the x axis (default tick), e.g. x for a "
-        "trajectory from run, or the temperature column of a CSV of your own "
-        "for a slope against temperature"))
-        ->type_name("COLUMN");
+    w.XOption =
+        Single(AddOption(app, "--x", w.X,
+                         "the column on the x axis (default tick), e.g. x for a "
+                         "trajectory from run, or the temperature column of a CSV of your own "
+                         "for a slope against temperature"))
+            ->type_name("COLUMN");
     Single(AddOption(app, "--xlabel", w.XLabel, "the x axis title (default: from --x, with units)"))
         ->type_name("TEXT");
-    Single(AddOption(app, "--ylabel", w.YLabel,
-                          "the y axis title (default: the columns, with units)"))
+    Single(
+        AddOption(app, "--ylabel", w.YLabel, "the y axis title (default: the columns, with units)"))
         ->type_name("TEXT");
     Each(AddOption(app, "--label", w.Labels,
-        "the legend name of the next series, in the order of --columns "
-        "(and of --in); may be given once per series (default: the column)"))
+                   "the legend name of the next series, in the order of --columns "
+                   "(and of --in); may be given once per series (default: the column)"))
         ->type_name("TEXT");
-    w.FromOption = Single(AddOption(app, "--from", w.From, "draw rows with x from this value on (default: all)"))
-        ->type_name("X");
-    w.ToOption = Single(AddOption(app, "--to", w.To, "draw rows with x up to this value (default: all)"))
-        ->type_name("X");
+    w.FromOption = Single(AddOption(app, "--from", w.From,
+                                    "draw rows with x from this value on (default: all)"))
+                       ->type_name("X");
+    w.ToOption =
+        Single(AddOption(app, "--to", w.To, "draw rows with x up to this value (default: all)"))
+            ->type_name("X");
 }
 
 std::unique_ptr<CLI::App> NewApp(std::string_view command, std::string description)
 {
-    auto app = std::make_unique<CLI::App>(std::move(description),
-                                          "zorbelin-lab" + (command.empty() ? "" : " " + Str(command)));
+    auto app = std::make_unique<CLI::App>(
+        std::move(description), "zorbelin-lab" + (command.empty() ? "" : " " + Str(command)));
     app->get_formatter()->column_width(24);
     app->get_formatter()->label("OPTIONS", "options");
     app->get_formatter()->label("Options", "Options");
@@ -445,7 +466,8 @@ void Parse(CLI::App& app, std::span<const std::string_view> args, std::string_vi
             return a.size() > 1 && a[0] == '-';
         });
         if (option != extras.end())
-            Fail(option->substr(0, option->find('=')) + ": unknown option of " + Str(command) + see);
+            Fail(option->substr(0, option->find('=')) + ": unknown option of " + Str(command) +
+                 see);
         const std::string word = extras.empty() ? "" : extras.front();
         if (command == "plot")
             Fail(word + ": plot takes no MODEL or other word; use --in, --columns, --out" + see);
@@ -481,7 +503,8 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
     if (w.TicksOption->count() > 0)
         s.Ticks = NumberOption("--ticks", w.Ticks, 0, kU64Max, kTicksAllowed);
     if (w.SeedOption->count() > 0)
-        s.Seed = static_cast<std::uint32_t>(NumberOption("--seed", w.Seed, 0, UINT32_MAX, kSeedAllowed));
+        s.Seed =
+            static_cast<std::uint32_t>(NumberOption("--seed", w.Seed, 0, UINT32_MAX, kSeedAllowed));
     if (w.EveryOption->count() > 0)
         s.Every = NumberOption("--every", w.Every, 0, kU64Max, kEveryAllowed);
     if (w.ClockOption->count() > 0)
@@ -496,10 +519,11 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
         const auto colon = change.find(':');
         const std::string allowed =
             "use TICK:T, TICK a tick from 1 to 18446744073709551615 and T a temperature from "
-            "1 to " + std::to_string(m.MaxTemperature) + " for " + m.Name;
+            "1 to " +
+            std::to_string(m.MaxTemperature) + " for " + m.Name;
         const std::string_view text = change;
-        const auto tick = colon == change.npos ? std::nullopt
-                                               : ParseUnsigned(text.substr(0, colon), kU64Max);
+        const auto tick =
+            colon == change.npos ? std::nullopt : ParseUnsigned(text.substr(0, colon), kU64Max);
         const auto t = colon == change.npos
                            ? std::nullopt
                            : ParseUnsigned(text.substr(colon + 1),
@@ -511,16 +535,16 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
                  " is after the last tick " + std::to_string(s.Ticks) + " (--ticks)");
         s.Changes.push_back({*tick, static_cast<std::int32_t>(*t)});
     }
-    std::stable_sort(s.Changes.begin(), s.Changes.end(),
-                     [](const TemperatureChange& a, const TemperatureChange& b) {
-                         return a.Tick < b.Tick;
-                     });
+    std::stable_sort(
+        s.Changes.begin(), s.Changes.end(),
+        [](const TemperatureChange& a, const TemperatureChange& b) { return a.Tick < b.Tick; });
     if (w.LatticeOption->count() > 0) {
         if (!m.HasLattice())
             Fail("--lattice: " + Str(m.Name) +
                  " has no lattice setting; only crystal2 takes --lattice (1 to 5)");
-        s.Lattice = static_cast<std::int32_t>(NumberOption(
-            "--lattice", w.Lattice, kMinLattice, kMaxLattice, "crystal2 allows a whole number from 1 to 5"));
+        s.Lattice =
+            static_cast<std::int32_t>(NumberOption("--lattice", w.Lattice, kMinLattice, kMaxLattice,
+                                                   "crystal2 allows a whole number from 1 to 5"));
     }
     s.Hash = w.Hash;
     return s;
@@ -530,7 +554,8 @@ std::optional<double> ParseReal(const std::string& text)
 {
     double v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
+        !std::isfinite(v))
         return std::nullopt;
     return v;
 }
@@ -560,8 +585,8 @@ struct HelpTree {
         Commands[0] = add("run", kRunDescription, kRunFooter);
         DefineRun(*Commands[0], Run, "step:0:1");
         AddFlag(*Commands[0], "--hash", Run.Hash,
-                              "print one hash line of the state after the final tick "
-                              "instead of the rows, to compare a run across machines")
+                "print one hash line of the state after the final tick "
+                "instead of the rows, to compare a run across machines")
             ->disable_flag_override();
         Commands[1] = add("measure", kMeasureDescription, kMeasureFooter);
         DefineMeasure(*Commands[1], Measure);
@@ -638,8 +663,8 @@ MeasureSettings ParseMeasure(std::span<const std::string_view> args)
     measure.Run = FinishRun(w.Run, "measure", true);
     measure.ClockGiven = w.Run.ClockOption->count() > 0;
     if (app->count("--runs") > 0)
-        measure.Runs = static_cast<int>(
-            NumberOption("--runs", w.Runs, 1, 100000, "the run count is a whole number from 1 to 100000"));
+        measure.Runs = static_cast<int>(NumberOption(
+            "--runs", w.Runs, 1, 100000, "the run count is a whole number from 1 to 100000"));
     if (app->count("--window") > 0)
         measure.Window = NumberOption("--window", w.Window, 1, 1000000,
                                       "the window is a whole number of ticks from 1 to 1000000");
@@ -718,8 +743,9 @@ BenchSettings ParseBench(std::span<const std::string_view> args)
         bench.Ticks = NumberOption("--ticks", w.Ticks, 1, UINT32_MAX,
                                    "the tick count is a whole number from 1 to 4294967295");
     if (app->count("--repeat") > 0)
-        bench.Repeat = static_cast<int>(NumberOption(
-            "--repeat", w.Repeat, 1, 1000, "the repetition count is a whole number from 1 to 1000"));
+        bench.Repeat =
+            static_cast<int>(NumberOption("--repeat", w.Repeat, 1, 1000,
+                                          "the repetition count is a whole number from 1 to 1000"));
     bench.Draw = w.Draw;
     return bench;
 }
@@ -734,7 +760,8 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
     for (const std::string& in : w.Inputs) {
         if (in.empty())
             Fail("--in: an empty path; give a CSV file or - for standard input");
-        if (in == "-" && std::find(plot.Inputs.begin(), plot.Inputs.end(), "-") != plot.Inputs.end())
+        if (in == "-" &&
+            std::find(plot.Inputs.begin(), plot.Inputs.end(), "-") != plot.Inputs.end())
             Fail("--in -: standard input can be read once only");
         plot.Inputs.push_back(in);
     }
@@ -743,9 +770,11 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
         const std::string_view v = w.Columns;
         while (true) {
             const auto comma = v.find(',', from);
-            const auto name = v.substr(from, comma == std::string_view::npos ? v.npos : comma - from);
+            const auto name =
+                v.substr(from, comma == std::string_view::npos ? v.npos : comma - from);
             if (name.empty())
-                Fail("--columns " + w.Columns + ": column names separated by commas, none of them empty");
+                Fail("--columns " + w.Columns +
+                     ": column names separated by commas, none of them empty");
             plot.Columns.push_back(Str(name));
             if (comma == std::string_view::npos)
                 break;

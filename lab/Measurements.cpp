@@ -226,13 +226,10 @@ std::vector<double> RadialDistribution(std::span<const std::int32_t> x,
 std::string_view FrameMeasurer::Header() const
 {
     switch (settings_.Model) {
-    case ModelKind::Brownian:
-        return "tick,msd_x,msd_y,msd,msd_random_walk";
-    case ModelKind::Diffusion:
-        return "tick,red_right,blue_left,mixed_fraction,entropy,entropy_max";
+    case ModelKind::Brownian: return "tick,msd_x,msd_y,msd,msd_random_walk";
+    case ModelKind::Diffusion: return "tick,red_right,blue_left,mixed_fraction,entropy,entropy_max";
     case ModelKind::Crystal1:
-    case ModelKind::Crystal2:
-        break;
+    case ModelKind::Crystal2: break;
     }
     return "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,mobility";
 }
@@ -267,12 +264,11 @@ std::vector<double> FrameMeasurer::Values(std::uint64_t tick, const FrameView& f
     }
     case ModelKind::Diffusion: {
         const DiffusionMeasures m = MeasureDiffusion(frame);
-        return {static_cast<double>(m.RedRight), static_cast<double>(m.BlueLeft),
-                m.MixedFraction, m.Entropy, m.EntropyMax};
+        return {static_cast<double>(m.RedRight), static_cast<double>(m.BlueLeft), m.MixedFraction,
+                m.Entropy, m.EntropyMax};
     }
     case ModelKind::Crystal1:
-    case ModelKind::Crystal2:
-        break;
+    case ModelKind::Crystal2: break;
     }
     const CrystalMeasures m = MeasureCrystal(frame);
     double mobility = 0;
@@ -281,8 +277,12 @@ std::vector<double> FrameMeasurer::Values(std::uint64_t tick, const FrameView& f
         const std::size_t slot = from % historyX_.size();
         mobility = MeanSquaredDisplacement(frame.X, frame.Y, historyX_[slot], historyY_[slot]);
     }
-    return {m.Kinetic, m.GyrationRadius, m.NearestNeighbour, static_cast<double>(m.AtWall),
-            Psi6(frame.X, frame.Y), mobility};
+    return {m.Kinetic,
+            m.GyrationRadius,
+            m.NearestNeighbour,
+            static_cast<double>(m.AtWall),
+            Psi6(frame.X, frame.Y),
+            mobility};
 }
 
 } // namespace zorbelin::lab

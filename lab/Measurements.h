@@ -76,8 +76,7 @@ class FrameMeasurer {
 public:
     explicit FrameMeasurer(const RunSettings& settings, std::uint64_t window = 100)
         : settings_(settings), window_(window)
-    {
-    }
+    {}
     // The CSV header, tick first.
     std::string_view Header() const;
     // Frame 0, from which displacements are measured.

@@ -12,12 +12,9 @@ namespace {
 std::unique_ptr<core::CounterSource> MakeCounter(const ClockSetting& clock)
 {
     switch (clock.Source) {
-    case ClockSetting::Kind::Real:
-        return std::make_unique<core::SystemCounter>();
-    case ClockSetting::Kind::Noise:
-        return std::make_unique<core::NoiseCounter>(clock.Seed);
-    case ClockSetting::Kind::Step:
-        break;
+    case ClockSetting::Kind::Real: return std::make_unique<core::SystemCounter>();
+    case ClockSetting::Kind::Noise: return std::make_unique<core::NoiseCounter>(clock.Seed);
+    case ClockSetting::Kind::Step: break;
     }
     return std::make_unique<core::SteppedCounter>(clock.Start, clock.Stride);
 }
@@ -27,8 +24,7 @@ std::unique_ptr<core::CounterSource> MakeCounter(const ClockSetting& clock)
 ModelRunner::ModelRunner(const RunSettings& settings, core::Canvas& canvas)
     : settings_(settings), canvas_(&canvas), counter_(MakeCounter(settings.Clock)),
       generator_(*counter_), sim_(settings.Model)
-{
-}
+{}
 
 ModelRunner::~ModelRunner() = default;
 

@@ -63,8 +63,7 @@ class TickArithmeticError : public core::ArithmeticError {
 public:
     TickArithmeticError(std::uint64_t tick, const core::ArithmeticError& error)
         : core::ArithmeticError(error), Tick(tick)
-    {
-    }
+    {}
     std::uint64_t Tick;
 };
 

@@ -1,7 +1,7 @@
 #include "OutputBuffer.h"
 
-#include <cerrno>
 #include "core/ExtendedText.h"
+#include <cerrno>
 
 #include <charconv>
 
@@ -21,10 +21,7 @@ void OutputBuffer::Unsigned(std::uint64_t value)
     text_.append(buf, r.ptr);
 }
 
-void OutputBuffer::Extended(core::Extended value)
-{
-    text_ += core::ExtendedText(value);
-}
+void OutputBuffer::Extended(core::Extended value) { text_ += core::ExtendedText(value); }
 
 void OutputBuffer::Double(double value)
 {

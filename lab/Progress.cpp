@@ -6,8 +6,7 @@ Progress::Progress(std::uint64_t total, std::FILE* out, bool terminal,
                    std::function<Clock::time_point()> now)
     : total_(total), out_(out), shown_(terminal), now_(std::move(now)), start_(now_()),
       last_(start_)
-{
-}
+{}
 
 Progress::~Progress()
 {

@@ -45,8 +45,7 @@ std::pair<std::string, std::string> SplitPath(const std::string& path)
 
 Interrupted::Interrupted(int signal)
     : std::runtime_error(signal == SIGTERM ? "terminated" : "interrupted"), Signal(signal)
-{
-}
+{}
 
 InterruptGuard::InterruptGuard()
 {
@@ -203,7 +202,12 @@ void AtomicFolder::Commit()
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         // A new folder: it appears whole.
-        ::chmod(temp_.c_str(), 0777 & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }());
+        ::chmod(
+            temp_.c_str(), 0777 & ~[] {
+                const mode_t m = ::umask(0);
+                ::umask(m);
+                return m;
+            }());
         if (::rename(temp_.c_str(), path_.c_str()) != 0)
             ThrowWriteError(path_ + "/", errno);
         committed_ = true;

@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     const int status = zorbelin::lab::RunLab(args, stdout, stderr);
     // Data already flushed can still fail on close (a full disk over NFS).
     if (std::fclose(stdout) != 0 && status == 0) {
-        std::fprintf(stderr, "zorbelin-lab: cannot write standard output: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "zorbelin-lab: cannot write standard output: %s\n",
+                     std::strerror(errno));
         return 1;
     }
     return status;

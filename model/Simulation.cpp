@@ -46,8 +46,7 @@ void Simulation::Generate(std::int32_t temperature, std::int32_t lattice, std::i
         walk::GenerateParticles(*walk_, temperature, generator);
         return;
     }
-    crystal::GenerateParticles(*crystal_, fieldWidth, fieldHeight, temperature, lattice,
-                               generator);
+    crystal::GenerateParticles(*crystal_, fieldWidth, fieldHeight, temperature, lattice, generator);
     stepper_->Prepare(crystal_->FieldWidth, crystal_->FieldHeight);
 }
 
@@ -57,8 +56,8 @@ void Simulation::Generate(std::int32_t temperature, std::int32_t lattice,
     Generate(temperature, lattice, info_->FieldWidth, info_->FieldHeight, generator);
 }
 
-void Simulation::Layout(std::int32_t temperature, std::int32_t lattice,
-                        core::Generator& generator, core::Canvas& canvas)
+void Simulation::Layout(std::int32_t temperature, std::int32_t lattice, core::Generator& generator,
+                        core::Canvas& canvas)
 {
     EraseParticles(canvas);
     Generate(temperature, lattice, generator);

@@ -46,9 +46,12 @@ inline std::string CheckCrystal(const crystal::CrystalState& s)
     const struct {
         const char* name;
         const std::vector<core::Extended>* values;
-    } arrays[] = {{"VelX", &s.VelX},          {"VelY", &s.VelY},
-                  {"AccX", &s.AccX},          {"AccY", &s.AccY},
-                  {"PairForceX", &s.PairForceX}, {"PairForceY", &s.PairForceY}};
+    } arrays[] = {{"VelX", &s.VelX},
+                  {"VelY", &s.VelY},
+                  {"AccX", &s.AccX},
+                  {"AccY", &s.AccY},
+                  {"PairForceX", &s.PairForceX},
+                  {"PairForceY", &s.PairForceY}};
     for (const auto& a : arrays)
         for (std::size_t i = 0; i < a.values->size(); ++i)
             if (!core::IsFinite((*a.values)[i]))

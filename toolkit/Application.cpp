@@ -138,10 +138,7 @@ void TApplication::RunErrorBox()
     errorBoxOpen_ = false;
 }
 
-void TApplication::SetDesktopFileName(std::string_view name)
-{
-    backend_->SetDesktopFileName(name);
-}
+void TApplication::SetDesktopFileName(std::string_view name) { backend_->SetDesktopFileName(name); }
 
 void TApplication::SetIcon(const TIcon& icon) { backend_->SetIcon(icon); }
 

@@ -34,8 +34,7 @@ public:
     void SetIcon(const TIcon& icon);
 
     // Creates a form hidden; the first created becomes the main form.
-    template <class T>
-    void CreateForm(T*& reference)
+    template <class T> void CreateForm(T*& reference)
     {
         auto form = std::make_unique<T>();
         reference = form.get();

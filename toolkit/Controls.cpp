@@ -28,11 +28,8 @@ TBitBtn::TBitBtn(TForm* owner, std::string_view caption, TBounds bounds, FontSpe
         modalResult_ = mrOk;
         default_ = true;
         break;
-    case TBitBtnKind::bkAbort:
-        modalResult_ = mrAbort;
-        break;
-    case TBitBtnKind::bkCustom:
-        break;
+    case TBitBtnKind::bkAbort: modalResult_ = mrAbort; break;
+    case TBitBtnKind::bkCustom: break;
     }
     peer_ = RunningApplication().Backend().CreateButton(*this, owner, caption, bounds, font, kind);
 }
@@ -62,8 +59,7 @@ void TBitBtn::Click()
 TLabel::TLabel(TForm* owner, std::string_view text, TPoint topLeft, FontSpec font)
     : TControl(owner), caption_(text), color_(font.Color),
       peer_(RunningApplication().Backend().CreateLabel(*this, owner, text, topLeft, font))
-{
-}
+{}
 
 TLabel::~TLabel() = default;
 
@@ -82,10 +78,9 @@ void TLabel::SetReadOutOf(std::string_view what)
 }
 
 TScrollBar::TScrollBar(TForm* owner, TBounds bounds, int min, int max, int position)
-    : TControl(owner), min_(min), max_(max),
-      peer_(RunningApplication().Backend().CreateScrollBar(*this, owner, bounds, min, max, position))
-{
-}
+    : TControl(owner), min_(min), max_(max), peer_(RunningApplication().Backend().CreateScrollBar(
+                                                 *this, owner, bounds, min, max, position))
+{}
 
 TScrollBar::~TScrollBar() = default;
 
@@ -105,8 +100,7 @@ public:
         : owner_(owner), surface_(surface), columns_((surface.Width() + kTile - 1) / kTile),
           rows_((surface.Height() + kTile - 1) / kTile),
           dirty_(static_cast<std::size_t>(columns_) * rows_, false)
-    {
-    }
+    {}
     void SetPenColor(core::Color c) override { surface_.SetPenColor(c); }
     void SetPenStyle(core::PenStyle s) override { surface_.SetPenStyle(s); }
     void SetBrushColor(core::Color c) override { surface_.SetBrushColor(c); }
@@ -124,7 +118,8 @@ public:
     void LineTo(int x, int y) override
     {
         surface_.LineTo(x, y);
-        Mark(std::min(penX_, x), std::min(penY_, y), std::max(penX_, x) + 1, std::max(penY_, y) + 1);
+        Mark(std::min(penX_, x), std::min(penY_, y), std::max(penX_, x) + 1,
+             std::max(penY_, y) + 1);
         penX_ = x;
         penY_ = y;
     }
@@ -178,8 +173,7 @@ private:
 
 TImage::TImage(TForm* owner, TBounds bounds)
     : TControl(owner), peer_(RunningApplication().Backend().CreateImage(*this, owner, bounds))
-{
-}
+{}
 
 TImage::~TImage() = default;
 
@@ -203,8 +197,7 @@ std::vector<TBounds> TImage::TakeDirty()
 TTimer::TTimer(TForm* owner, int interval)
     : TComponent(owner), interval_(interval),
       peer_(RunningApplication().Backend().CreateTimer(*this))
-{
-}
+{}
 
 TTimer::~TTimer() = default;
 

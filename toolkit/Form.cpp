@@ -15,9 +15,8 @@ constexpr int kMainTop = 73;
 
 TForm::TForm()
     : peer_(RunningApplication().Backend().CreateForm(*this, !Application->MainForm(),
-                                                       Application->Title))
-{
-}
+                                                      Application->Title))
+{}
 
 TForm::~TForm()
 {

@@ -11,11 +11,11 @@ std::vector<TStaticText*> AddTextPieces(TForm* parent, const std::vector<TextPie
     std::vector<TStaticText*> texts;
     texts.reserve(pieces.size());
     for (const TextPiece& piece : pieces)
-        texts.push_back(new TStaticText(
-            parent, piece.Text, TPoint{piece.Left, piece.Top},
-            FontSpec{piece.Face ? piece.Face : face,
-                     piece.PixelHeight ? piece.PixelHeight : pixelHeight, piece.Bold,
-                     piece.Color}));
+        texts.push_back(
+            new TStaticText(parent, piece.Text, TPoint{piece.Left, piece.Top},
+                            FontSpec{piece.Face ? piece.Face : face,
+                                     piece.PixelHeight ? piece.PixelHeight : pixelHeight,
+                                     piece.Bold, piece.Color}));
     FlowLinePieces(texts);
     return texts;
 }

@@ -36,8 +36,7 @@ struct WalkState {
     explicit WalkState(const WalkParams& params)
         : Params(&params), PosX(params.ParticleCount), PosY(params.ParticleCount),
           Species(params.ParticleCount)
-    {
-    }
+    {}
     const WalkParams* Params;
     std::vector<std::int32_t> PosX, PosY;
     std::vector<std::int32_t> Species; // 1 blue (started right), 0 red
@@ -48,8 +47,7 @@ void EraseParticles(const WalkState& state, core::Canvas& canvas);
 void DrawParticles(const WalkState& state, core::Canvas& canvas);
 void ApplyTemperature(WalkState& state, std::int32_t scrollPosition);
 // Reads the temperature afresh and places every particle; never reseeds.
-void GenerateParticles(WalkState& state, std::int32_t scrollPosition,
-                              core::Generator& generator);
+void GenerateParticles(WalkState& state, std::int32_t scrollPosition, core::Generator& generator);
 void JitterStep(WalkState& state, core::Generator& generator, core::Canvas& canvas);
 
 } // namespace zorbelin::walk

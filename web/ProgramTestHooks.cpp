@@ -50,7 +50,8 @@ const bool installed = [] {
                     form->Timer1Timer();
         // A handler that fails as a failing step does: the error box.
         if (kind == kFailingHandler)
-            toolkit::Application->Dispatch([] { throw core::ArithmeticError("Invalid floating point operation"); });
+            toolkit::Application->Dispatch(
+                [] { throw core::ArithmeticError("Invalid floating point operation"); });
         toolkit::Application->Backend().Post([] { EM_ASM({ Zb.testDone = $0; }, ++done); });
     });
     return true;

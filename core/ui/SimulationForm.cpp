@@ -19,22 +19,22 @@ TSimulationForm::TSimulationForm(const SimulationLayout& l)
     const model::ModelInfo& m = model::Info(l.Model);
 
     Image1 = new TImage(this, TBounds{kImageLeft, kImageTop, m.FieldWidth, m.FieldHeight});
-    Label1 = new TLabel(this, "Teplota:", TPoint{l.Label1Left, l.RowTop},
-                        temperatureFont);
+    Label1 = new TLabel(this, "Teplota:", TPoint{l.Label1Left, l.RowTop}, temperatureFont);
     Label2 = new TLabel(this, "", TPoint{l.Label2Left, l.RowTop}, temperatureFont);
     Label3 = new TLabel(this, kCredit, TPoint{l.Label3Left, kLabel3Top},
                         FontSpec{kWindowFace, 11, false, std::nullopt});
-    ScrollBar1 = new TScrollBar(
-        this, TBounds{l.ScrollBar1Left, l.RowTop, kScrollBarWidth, kScrollBarHeight},
-        model::kMinTemperature, m.MaxTemperature, model::kMinTemperature);
-    BitBtn1 = new TBitBtn(this, "Generování",
-                          TBounds{l.BitBtn1Left, l.RowTop, kButtonWidth, kButtonHeight}, buttonFont);
-    BitBtn2 = new TBitBtn(this, "Start",
-                          TBounds{l.BitBtn2Left, l.RowTop, kButtonWidth, kButtonHeight},
-                          FontSpec{kWindowFace, 11, true, colors::Red});
-    BitBtn3 = new TBitBtn(this, "Menu",
-                          TBounds{l.BitBtn3Left, l.RowTop, kButtonWidth, kButtonHeight},
-                          FontSpec{kWindowFace, 11, true, colors::Green});
+    ScrollBar1 =
+        new TScrollBar(this, TBounds{l.ScrollBar1Left, l.RowTop, kScrollBarWidth, kScrollBarHeight},
+                       model::kMinTemperature, m.MaxTemperature, model::kMinTemperature);
+    BitBtn1 =
+        new TBitBtn(this, "Generování",
+                    TBounds{l.BitBtn1Left, l.RowTop, kButtonWidth, kButtonHeight}, buttonFont);
+    BitBtn2 =
+        new TBitBtn(this, "Start", TBounds{l.BitBtn2Left, l.RowTop, kButtonWidth, kButtonHeight},
+                    FontSpec{kWindowFace, 11, true, colors::Red});
+    BitBtn3 =
+        new TBitBtn(this, "Menu", TBounds{l.BitBtn3Left, l.RowTop, kButtonWidth, kButtonHeight},
+                    FontSpec{kWindowFace, 11, true, colors::Green});
     Timer1 = new TTimer(this, kTimerInterval);
     ScrollBar1->SetAccessibleName("Teplota");
     Label2->SetReadOutOf("Teplota");

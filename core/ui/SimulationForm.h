@@ -3,9 +3,9 @@
 // step timer, with their handlers.
 #pragma once
 
+#include "model/ModelTable.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
-#include "model/ModelTable.h"
 
 #include <cstdint>
 
@@ -28,10 +28,10 @@ struct SimulationLayout {
 
 using enum model::ModelKind;
 //                                        model       row  Btn1 Btn2 Btn3 Lbl1 Scr1 Lbl2 font Lbl3
-inline constexpr SimulationLayout kLayout3{Brownian,  544, 72, 168, 264, 480, 560, 689, 16, 728};
+inline constexpr SimulationLayout kLayout3{Brownian, 544, 72, 168, 264, 480, 560, 689, 16, 728};
 inline constexpr SimulationLayout kLayout5{Diffusion, 544, 72, 168, 264, 480, 560, 689, 16, 728};
-inline constexpr SimulationLayout kLayout7{Crystal1,  568, 72, 160, 248, 480, 560, 689, 16, 736};
-inline constexpr SimulationLayout kLayout9{Crystal2,  568, 40, 120, 200, 288, 344, 481, 11, 736};
+inline constexpr SimulationLayout kLayout7{Crystal1, 568, 72, 160, 248, 480, 560, 689, 16, 736};
+inline constexpr SimulationLayout kLayout9{Crystal2, 568, 40, 120, 200, 288, 344, 481, 11, 736};
 
 inline constexpr int kImageLeft = 8;
 inline constexpr int kImageTop = 24;

@@ -56,8 +56,7 @@ TForm9::TForm9() : TSimulationForm(frame::kLayout9)
 {
     using namespace toolkit;
     const FontSpec latticeFont{kWindowFace, 11, true, core::colors::Navy};
-    Label4 = new TLabel(this, "mřížková konstanta:",
-                        TPoint{536, kLatticeRowTop}, latticeFont);
+    Label4 = new TLabel(this, "mřížková konstanta:", TPoint{536, kLatticeRowTop}, latticeFont);
     Label5 = new TLabel(this, "Label5", TPoint{800, kLatticeRowTop}, latticeFont);
     ScrollBar2 = new TScrollBar(
         this, TBounds{664, kLatticeRowTop, frame::kScrollBarWidth, frame::kScrollBarHeight},

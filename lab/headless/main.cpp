@@ -20,7 +20,8 @@ int main(int argc, char** argv)
     zorbelin::core::InitArithmeticEnvironment();
     return WithLabErrors(stderr, [&] {
         if (args.empty() || args[0] != "run")
-            throw UsageError("zorbelin-lab-run: use run MODEL [options] (see zorbelin-lab run --help)");
+            throw UsageError(
+                "zorbelin-lab-run: use run MODEL [options] (see zorbelin-lab run --help)");
         try {
             return CommandRun(std::span(args).subspan(1), stdout);
         } catch (const CLI::CallForHelp&) {

@@ -83,8 +83,8 @@ TEST(EmbeddedIcon, EverySizeLoadsSquare)
 // sizes, and nothing else.
 TEST(EmbeddedPictures, AreExactlyTheProgramsPictures)
 {
-    QSet<QString> expected = {"microscope.jpg", "brown.jpg", "glasses.jpg", "force.jpg",
-                              "stm.jpg",        "icon.svg"};
+    QSet<QString> expected = {"microscope.jpg", "brown.jpg", "glasses.jpg",
+                              "force.jpg",      "stm.jpg",   "icon.svg"};
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         expected.insert(QString("icons/zorbelin-%1.png").arg(size));
     QSet<QString> embedded;

@@ -144,8 +144,10 @@ TEST(JpegDecode, RejectsDamagedData)
     cases.push_back({"empty", {}});
     cases.push_back({"not a JPEG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}});
     cases.push_back({"start marker only", {0xFF, 0xD8}});
-    cases.push_back({"header cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 40)});
-    cases.push_back({"truncated scan", std::vector<std::uint8_t>(real.begin(), real.begin() + real.size() / 2)});
+    cases.push_back(
+        {"header cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 40)});
+    cases.push_back({"truncated scan",
+                     std::vector<std::uint8_t>(real.begin(), real.begin() + real.size() / 2)});
     {
         // An end-of-image marker in the middle of the entropy-coded data.
         auto bytes = real;

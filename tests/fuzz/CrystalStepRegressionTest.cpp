@@ -40,13 +40,14 @@ TEST_P(KeptInput, KeepsTheCrystalInItsBandAndFinite)
     EXPECT_EQ(zorbelin::fuzz::RunCrystalSteps(bytes.data(), bytes.size()), "") << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CorpusRegressions, KeptInput, ::testing::ValuesIn(KeptInputs()),
-    [](const ::testing::TestParamInfo<fs::path>& info) {
-        std::string name = info.param.filename().string();
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(CorpusRegressions, KeptInput, ::testing::ValuesIn(KeptInputs()),
+                         [](const ::testing::TestParamInfo<fs::path>& info) {
+                             std::string name = info.param.filename().string();
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                                 '_');
+                             return name;
+                         });
 
 TEST(KeptInputs, AreThere)
 {
@@ -66,8 +67,7 @@ TEST(CrystalStepHarness, MixedInputsKeepTheCrystalInItsBandAndFinite)
             b = static_cast<std::uint8_t>(next());
         if (bytes.size() > 2 && k % 8 != 0)
             bytes[2] %= 0xC0; // mostly a few particles, to keep the test quick
-        ASSERT_EQ(zorbelin::fuzz::RunCrystalSteps(bytes.data(), bytes.size()), "")
-            << "input " << k;
+        ASSERT_EQ(zorbelin::fuzz::RunCrystalSteps(bytes.data(), bytes.size()), "") << "input " << k;
     }
 }
 

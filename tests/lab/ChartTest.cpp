@@ -29,15 +29,17 @@ TEST(Csv, MalformedInputNamesFileAndLine)
         const char* text;
         const char* message;
     };
-    for (const Case c : {Case{"", "m.csv: empty"}, {"tick,a\n1,2\n3\n", "m.csv:3: expected 2"},
-                         {"tick,a\n1,x\n", "m.csv:2: not a number: 'x'"},
-                         {"tick,a\n1,\n", "m.csv:2: not a number: ''"},
-                         {"tick,a\n1,2 \n", "m.csv:2: not a number"},
-                         {"tick,a\n", "m.csv: a header and no rows"},
-                         {"tick,a\n1,2\n2,nan\n", "m.csv:3: not a finite number: 'nan'"},
-                         {"tick,a\n1,-inf\n", "m.csv:2: not a finite number"},
-                         {"tick;a\n1;2,5\n", "m.csv:1: fields separated by ';'"},
-                         {"tick,a\n1,2,5\n", "m.csv:2: expected 2 fields, found 3 (decimal commas?)"}}) {
+    for (const Case c :
+         {Case{"", "m.csv: empty"},
+          {"tick,a\n1,2\n3\n", "m.csv:3: expected 2"},
+          {"tick,a\n1,x\n", "m.csv:2: not a number: 'x'"},
+          {"tick,a\n1,\n", "m.csv:2: not a number: ''"},
+          {"tick,a\n1,2 \n", "m.csv:2: not a number"},
+          {"tick,a\n", "m.csv: a header and no rows"},
+          {"tick,a\n1,2\n2,nan\n", "m.csv:3: not a finite number: 'nan'"},
+          {"tick,a\n1,-inf\n", "m.csv:2: not a finite number"},
+          {"tick;a\n1;2,5\n", "m.csv:1: fields separated by ';'"},
+          {"tick,a\n1,2,5\n", "m.csv:2: expected 2 fields, found 3 (decimal commas?)"}}) {
         std::istringstream in(c.text);
         try {
             ReadCsv(in, "m.csv");
@@ -117,7 +119,8 @@ TEST(Csv, SeriesAgainstAChosenColumnWithinARange)
     std::istringstream in("tick,x,y\n0,5,50\n10,6,60\n20,7,70\n30,8,80\n");
     const CsvTable t = ReadCsv(in, "walk.csv");
     const ChartSeries all = SeriesOf(t, "y", "y");
-    EXPECT_EQ(all.Points, (std::vector<std::pair<double, double>>{{0, 50}, {10, 60}, {20, 70}, {30, 80}}));
+    EXPECT_EQ(all.Points,
+              (std::vector<std::pair<double, double>>{{0, 50}, {10, 60}, {20, 70}, {30, 80}}));
     const ChartSeries path = SeriesOf(t, "y", "path", "x", 6, 7);
     EXPECT_EQ(path.Label, "path");
     EXPECT_EQ(path.Points, (std::vector<std::pair<double, double>>{{6, 60}, {7, 70}}));
@@ -130,10 +133,16 @@ TEST(Csv, UnitsAndTheoryColumns)
         const char* unit;
         const char* theoryOf;
     };
-    for (const Case c : {Case{"msd", "px²", ""}, {"msd_x", "px²", ""}, {"msd_random_walk", "px²", "msd"},
-                         {"entropy", "k", ""}, {"entropy_max", "k", "entropy"},
-                         {"mobility", "px²", ""}, {"nearest_neighbour", "px", ""},
-                         {"psi6", "", ""}, {"mixed_fraction", "", ""}, {"x", "px", ""},
+    for (const Case c : {Case{"msd", "px²", ""},
+                         {"msd_x", "px²", ""},
+                         {"msd_random_walk", "px²", "msd"},
+                         {"entropy", "k", ""},
+                         {"entropy_max", "k", "entropy"},
+                         {"mobility", "px²", ""},
+                         {"nearest_neighbour", "px", ""},
+                         {"psi6", "", ""},
+                         {"mixed_fraction", "", ""},
+                         {"x", "px", ""},
                          {"tick", "", ""}}) {
         EXPECT_EQ(ColumnUnit(c.column), c.unit) << c.column;
         EXPECT_EQ(TheoryOf(c.column), c.theoryOf) << c.column;
@@ -144,7 +153,8 @@ TEST_F(ChartDrawing, TheoryLineIsDashedInItsMeasuredColour)
 {
     // One measured line along the top and its theory line along the bottom:
     // both in the first colour, the theory line with gaps.
-    std::vector<ChartSeries> series{{"msd", {{0, 100}, {100, 100}}}, {"theory", {{0, 0}, {100, 0}}}};
+    std::vector<ChartSeries> series{{"msd", {{0, 100}, {100, 100}}},
+                                    {"theory", {{0, 0}, {100, 0}}}};
     series[1].Color = 0;
     series[1].Dashed = true;
     const QImage image = DrawChart(series, {"", "tick", "px²", true});

@@ -13,7 +13,7 @@ namespace zorbelin::labtest {
 struct DecodedGif {
     int Width = 0, Height = 0;
     std::vector<std::vector<std::uint32_t>> Frames; // 0xFFRRGGBB, composed
-    std::vector<int> Delays;                         // hundredths of a second
+    std::vector<int> Delays;                        // hundredths of a second
     bool Loops = false;
 };
 
@@ -47,8 +47,8 @@ inline DecodedGif DecodeGif(const std::string& path)
         GraphicsControlBlock gcb{};
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
         DGifSavedExtensionToGCB(gif, f, &gcb);
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap
-                                                             : gif->SColorMap;
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         const GifImageDesc& d = image.ImageDesc;
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x) {

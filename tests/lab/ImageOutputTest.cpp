@@ -1,6 +1,6 @@
+#include "lab/ImageOutput.h"
 #include "GifDecode.h"
 #include "ScratchDir.h"
-#include "lab/ImageOutput.h"
 
 #include <QImage>
 
@@ -21,7 +21,7 @@ using labtest::TempDir;
 // A surface with every colour of the program on it.
 void Paint(core::PixelSurface& s, int shift)
 {
-    const core::Color colors[] = {core::colors::Black, core::colors::Red, core::colors::Maroon,
+    const core::Color colors[] = {core::colors::Black, core::colors::Red,  core::colors::Maroon,
                                   core::colors::Green, core::colors::Navy, core::colors::Blue};
     s.SetPenColor(core::colors::Black);
     for (int i = 0; i < 6; ++i) {
@@ -37,9 +37,9 @@ void Paint(core::PixelSurface& s, int shift)
 TEST(Palette, TheProgramsSevenColoursAndNothingElse)
 {
     std::set<int> indexes;
-    for (const core::Color c : {core::colors::White, core::colors::Black, core::colors::Red,
-                                core::colors::Maroon, core::colors::Green, core::colors::Navy,
-                                core::colors::Blue}) {
+    for (const core::Color c :
+         {core::colors::White, core::colors::Black, core::colors::Red, core::colors::Maroon,
+          core::colors::Green, core::colors::Navy, core::colors::Blue}) {
         const int i = PaletteIndex(c.Rgb32());
         EXPECT_EQ(PaletteColor(i), c.Rgb32());
         EXPECT_NE(i, kTransparentIndex);
@@ -77,10 +77,10 @@ TEST(Gif, FramesComposeBackToEachSurface)
             gif.AddFrame(surface);
             expected.emplace_back(surface.Bits(), surface.Bits() + 240 * 100);
         };
-        add();              // all white
+        add(); // all white
         Paint(surface, 0);
         add();
-        add();              // unchanged
+        add(); // unchanged
         surface.SetPenColor(core::colors::White);
         surface.SetBrushColor(core::colors::White);
         surface.Ellipse(10, 10, 35, 35); // erase one disc

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,8 +214,8 @@ TEST(LabRun, PositionsAreTheModelsOwn)
         for (int t = 0; t < ticks; ++t)
             ref.Tick();
         const auto lines = Lines(r.out);
-        const int n = ref.walkState ? ref.walkState->Params->ParticleCount
-                                    : ref.crystalState->Count();
+        const int n =
+            ref.walkState ? ref.walkState->Params->ParticleCount : ref.crystalState->Count();
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(1 + 2 * n)) << model;
         for (int i = 0; i < n; ++i) {
             const std::string prefix = std::to_string(ticks) + "," + ref.Row(i);
@@ -226,7 +226,8 @@ TEST(LabRun, PositionsAreTheModelsOwn)
 
 TEST(LabRun, SameArgumentsSameBytes)
 {
-    const std::vector<std::string> args{"run", "brownian", "--ticks", "100", "--clock", "step:5:37"};
+    const std::vector<std::string> args{"run", "brownian", "--ticks",
+                                        "100", "--clock",  "step:5:37"};
     const Result a = Lab(args), b = Lab(args);
     ASSERT_EQ(a.exitCode, 0);
     EXPECT_EQ(Lines(a.out).size(), 21u);
@@ -234,8 +235,10 @@ TEST(LabRun, SameArgumentsSameBytes)
     const std::vector<std::string> noise{"run", "diffusion", "--ticks", "5", "--clock", "noise:9"};
     EXPECT_EQ(Lab(noise).out, Lab(noise).out);
     EXPECT_NE(Lab(noise).out, Lab({"run", "diffusion", "--ticks", "5", "--clock", "noise:10"}).out);
-    const Result crystal1 = Lab({"run", "crystal1", "--ticks", "30", "--every", "10", "--seed", "77"});
-    EXPECT_EQ(crystal1.out, Lab({"run", "crystal1", "--ticks", "30", "--every", "10", "--seed", "77"}).out);
+    const Result crystal1 =
+        Lab({"run", "crystal1", "--ticks", "30", "--every", "10", "--seed", "77"});
+    EXPECT_EQ(crystal1.out,
+              Lab({"run", "crystal1", "--ticks", "30", "--every", "10", "--seed", "77"}).out);
     EXPECT_NE(crystal1.out, Lab({"run", "crystal1", "--ticks", "30", "--every", "10"}).out)
         << "the seed reaches the layout";
 }
@@ -320,7 +323,8 @@ TEST(LabErrors, BadArgumentsGiveOneLineAndExitTwo)
         {{"plot", "--in", "-", "--columns", "nope", "--out", "x.png"}, "--columns nope"},
         {{"run", "brownian", "--temperature", "3", "--temperature", "5"}, "--temperature"},
         {{"render", "brownian", "--out", "a.png", "--out", "b.png"}, "--out"},
-        {{"measure", "brownian", "--ticks", "300", "--temperature-at", "301:2"}, "--temperature-at 301:2"},
+        {{"measure", "brownian", "--ticks", "300", "--temperature-at", "301:2"},
+         "--temperature-at 301:2"},
         {{"bench", "--draw=1"}, "--draw"},
         {{"help", "fly"}, "fly"},
         {{"plot", "--in", "-", "--columns", "msd", "--out", "x.png", "--from", "x"}, "--from x"},
@@ -357,7 +361,8 @@ TEST(LabErrors, AllowedValuesAreNamed)
 
 TEST(LabErrors, FileProblemsExitOne)
 {
-    const Result render = Lab({"render", "brownian", "--out", (TempDir() / "no" / "such" / "x.png").string()});
+    const Result render =
+        Lab({"render", "brownian", "--out", (TempDir() / "no" / "such" / "x.png").string()});
     EXPECT_EQ(render.exitCode, 1);
     EXPECT_NE(render.err.find("cannot write"), std::string::npos) << render.err;
     const Result plot = Lab({"plot", "--in", (TempDir() / "absent.csv").string(), "--columns",
@@ -381,10 +386,12 @@ TEST(LabHelp, EveryCommandDescribesItsOptions)
           "--every", "default 1", "default 2", "default 0", "step:0:1", "--hash", "FNV-1a 64"}},
         {{"help", "run"}, {"--temperature-at", "--hash"}},
         {{"measure", "--help"}, {"noise:S", "h (h + 1) / 3", "psi6", "mobility", "--rdf"}},
-        {{"measure", "brownian", "--help"}, {"msd_random_walk", "entropy_max", "at_wall", "--runs"}},
+        {{"measure", "brownian", "--help"},
+         {"msd_random_walk", "entropy_max", "at_wall", "--runs"}},
         {{"render", "--help"}, {"--out", "--gif", "--delay", "frame-", "--frames", "--caption"}},
         {{"bench", "--help"}, {"--ticks", "--draw", "--repeat", "default 100", "default 5"}},
-        {{"plot", "--help"}, {"--in", "--columns", "--out", "--title", "--x", "--label", "--from", "--to"}},
+        {{"plot", "--help"},
+         {"--in", "--columns", "--out", "--title", "--x", "--label", "--from", "--to"}},
         {{"--version"}, {"zorbelin-lab 1."}},
     };
     for (const Case& c : cases) {
@@ -400,7 +407,8 @@ TEST(LabHelp, EveryCommandDescribesItsOptions)
 
 TEST(LabMeasure, RowsPerPrintedFrame)
 {
-    const Result r = Lab({"measure", "brownian", "--ticks", "20", "--every", "5", "--temperature", "4"});
+    const Result r =
+        Lab({"measure", "brownian", "--ticks", "20", "--every", "5", "--temperature", "4"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 6u);
@@ -433,8 +441,10 @@ TEST(LabMeasure, RunsAverageTheColumns)
     EXPECT_NEAR(Column(two.out, 1, 2), (Column(one.out, 1, 2) + Column(next.out, 1, 2)) / 2, 1e-9);
     // A noise clock moves on with the run too.
     const Result a = Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:5"});
-    const Result b = Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:6", "--seed", "1"});
-    const Result both = Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:5", "--runs", "2"});
+    const Result b =
+        Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:6", "--seed", "1"});
+    const Result both =
+        Lab({"measure", "brownian", "--ticks", "9", "--clock", "noise:5", "--runs", "2"});
     EXPECT_NE(Column(a.out, 2, 3), Column(b.out, 2, 3));
     EXPECT_NEAR(Column(both.out, 2, 3), (Column(a.out, 2, 3) + Column(b.out, 2, 3)) / 2, 1e-9);
 }
@@ -454,7 +464,8 @@ TEST(LabMeasure, NoiseClockWalksObeyTheEinsteinRelation)
     const Result stepped =
         Lab({"measure", "brownian", "--temperature", "4", "--ticks", "60", "--clock", "step:0:1"});
     EXPECT_LT(Column(stepped.out, 2, 3), 0.25 * free) << stepped.out;
-    EXPECT_NE(stepped.err.find("warning: with a step: clock the walks barely move"), std::string::npos)
+    EXPECT_NE(stepped.err.find("warning: with a step: clock the walks barely move"),
+              std::string::npos)
         << stepped.err;
     EXPECT_EQ(std::count(stepped.err.begin(), stepped.err.end(), '\n'), 1);
 }
@@ -476,7 +487,8 @@ TEST(LabMeasure, DefaultClockGivesTheFormulasMsd)
 
 TEST(LabMeasure, CrystalPhasesAndRdf)
 {
-    const Result r = Lab({"measure", "crystal1", "--ticks", "20", "--every", "10", "--window", "5"});
+    const Result r =
+        Lab({"measure", "crystal1", "--ticks", "20", "--every", "10", "--window", "5"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 4u);
@@ -503,7 +515,8 @@ bool SamePixels(const QImage& decoded, const core::PixelSurface& surface)
     if (image.width() != surface.Width() || image.height() != surface.Height())
         return false;
     for (int y = 0; y < image.height(); ++y)
-        if (!std::equal(surface.Bits() + y * surface.Width(), surface.Bits() + (y + 1) * surface.Width(),
+        if (!std::equal(surface.Bits() + y * surface.Width(),
+                        surface.Bits() + (y + 1) * surface.Width(),
                         reinterpret_cast<const QRgb*>(image.constScanLine(y))))
             return false;
     return true;
@@ -521,7 +534,8 @@ TEST(LabRender, PngIsTheWindowsSurface)
         Reference ref(model, 99, 1234567, 5);
         for (int t = 0; t < ticks; ++t)
             ref.Tick();
-        EXPECT_TRUE(SamePixels(QImage(QString::fromStdString(png.string())), *ref.surface)) << model;
+        EXPECT_TRUE(SamePixels(QImage(QString::fromStdString(png.string())), *ref.surface))
+            << model;
     }
 }
 
@@ -530,9 +544,9 @@ TEST(LabRender, FramesAndGifOfThePrintedFrames)
     const fs::path dir = TempDir() / "frames";
     fs::remove_all(dir);
     const fs::path gif = TempDir() / "walk.gif";
-    const Result r = Lab({"render", "diffusion", "--ticks", "7", "--every", "3", "--frames",
-                          dir.string(), "--gif", gif.string(), "--temperature", "9", "--clock",
-                          "step:0:1"});
+    const Result r =
+        Lab({"render", "diffusion", "--ticks", "7", "--every", "3", "--frames", dir.string(),
+             "--gif", gif.string(), "--temperature", "9", "--clock", "step:0:1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     std::vector<std::string> names;
@@ -553,7 +567,8 @@ TEST(LabRender, FramesAndGifOfThePrintedFrames)
         if (t % 3 != 0 && t != 7)
             continue;
         const auto& bits = decoded.Frames[frame++];
-        EXPECT_TRUE(std::equal(bits.begin(), bits.end(), ref.surface->Bits())) << "GIF frame at tick " << t;
+        EXPECT_TRUE(std::equal(bits.begin(), bits.end(), ref.surface->Bits()))
+            << "GIF frame at tick " << t;
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", t);
         EXPECT_TRUE(SamePixels(QImage(QString::fromStdString((dir / name).string())), *ref.surface))
@@ -565,7 +580,8 @@ TEST(LabRender, FramesAndGifOfThePrintedFrames)
 
 TEST(LabBench, ARowPerModel)
 {
-    const Result r = Lab({"bench", "brownian", "crystal1", "diffusion", "--ticks", "3", "--repeat", "1", "--draw"});
+    const Result r = Lab(
+        {"bench", "brownian", "crystal1", "diffusion", "--ticks", "3", "--repeat", "1", "--draw"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 5u) << r.out;
@@ -588,7 +604,8 @@ TEST(LabBench, ARowPerModel)
 
 TEST(LabPlot, FromAFileAndFromStandardInput)
 {
-    const Result m = Lab({"measure", "brownian", "--ticks", "50", "--every", "10", "--temperature", "3"});
+    const Result m =
+        Lab({"measure", "brownian", "--ticks", "50", "--every", "10", "--temperature", "3"});
     ASSERT_EQ(m.exitCode, 0);
     const fs::path csv = TempDir() / "msd.csv";
     std::ofstream(csv) << m.out;
@@ -608,20 +625,25 @@ TEST(LabPlot, FromAFileAndFromStandardInput)
 
 // ---------------------------------------------------------------- safe outputs
 
-bool OneLine(const std::string& err) { return std::count(err.begin(), err.end(), '\n') == 1 && err.back() == '\n'; }
+bool OneLine(const std::string& err)
+{
+    return std::count(err.begin(), err.end(), '\n') == 1 && err.back() == '\n';
+}
 
 TEST(LabOutputs, FullStandardOutputIsAnError)
 {
-    for (const auto& args : {std::vector<std::string>{"run", "brownian", "--ticks", "1000", "--every", "1"},
-                             {"measure", "diffusion", "--ticks", "10"},
-                             {"run", "brownian", "--hash"},
-                             {"--help"},
-                             {"run", "--help"},
-                             {"bench", "brownian", "--ticks", "1", "--repeat", "1"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"run", "brownian", "--ticks", "1000", "--every", "1"},
+          {"measure", "diffusion", "--ticks", "10"},
+          {"run", "brownian", "--hash"},
+          {"--help"},
+          {"run", "--help"},
+          {"bench", "brownian", "--ticks", "1", "--repeat", "1"}}) {
         const Result r = LabTo("/dev/full", args);
         EXPECT_EQ(r.exitCode, 1) << args[0] << " " << r.err;
         EXPECT_TRUE(OneLine(r.err)) << r.err;
-        EXPECT_NE(r.err.find("cannot write standard output: No space left on device"), std::string::npos)
+        EXPECT_NE(r.err.find("cannot write standard output: No space left on device"),
+                  std::string::npos)
             << r.err;
     }
 }
@@ -631,7 +653,8 @@ TEST(LabOutputs, FilesOnAFullDeviceAreErrors)
     const Result png = Lab({"render", "brownian", "--out", "/dev/full"});
     EXPECT_EQ(png.exitCode, 1);
     EXPECT_EQ(png.err, "zorbelin-lab: cannot write /dev/full: No space left on device\n");
-    const Result gif = Lab({"render", "brownian", "--ticks", "2", "--every", "1", "--gif", "/dev/full"});
+    const Result gif =
+        Lab({"render", "brownian", "--ticks", "2", "--every", "1", "--gif", "/dev/full"});
     EXPECT_EQ(gif.exitCode, 1);
     EXPECT_EQ(gif.err, "zorbelin-lab: cannot write /dev/full: No space left on device\n");
     EXPECT_TRUE(fs::is_character_file("/dev/full")) << "the device is written to, never replaced";
@@ -650,8 +673,8 @@ TEST(LabOutputs, OutNamesAFileWhateverEvery)
     const Result frames = Lab({"render", "brownian", "--ticks", "20", "--every", "10", "--out",
                                (dir / "f").string() + "/"});
     ASSERT_EQ(frames.exitCode, 0) << frames.err;
-    EXPECT_EQ(Entries(dir / "f"),
-              (std::vector<std::string>{"frame-000000.png", "frame-000010.png", "frame-000020.png"}));
+    EXPECT_EQ(Entries(dir / "f"), (std::vector<std::string>{"frame-000000.png", "frame-000010.png",
+                                                            "frame-000020.png"}));
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"f", "final.png"}));
 }
 
@@ -661,8 +684,8 @@ public:
     explicit TinyFileSystem(const fs::path& dir) : dir_(dir)
     {
         fs::create_directories(dir_);
-        const std::string command = "mount -t tmpfs -o size=12k zorbelin-lab-test '" + dir_.string() +
-                                    "' 2>/dev/null";
+        const std::string command =
+            "mount -t tmpfs -o size=12k zorbelin-lab-test '" + dir_.string() + "' 2>/dev/null";
         mounted_ = std::system(command.c_str()) == 0;
     }
     ~TinyFileSystem()
@@ -687,12 +710,13 @@ TEST(LabOutputs, FullFileSystemLeavesTheOldFile)
     const std::string old = "the PNG of yesterday's lesson";
     for (const char* name : {"t.png", "c.gif"})
         std::ofstream(dir / name, std::ios::binary) << old;
-    const Result png = Lab({"render", "crystal2", "--ticks", "1", "--out", (dir / "t.png").string()});
+    const Result png =
+        Lab({"render", "crystal2", "--ticks", "1", "--out", (dir / "t.png").string()});
     EXPECT_EQ(png.exitCode, 1);
     EXPECT_EQ(png.err, "zorbelin-lab: cannot write " + (dir / "t.png").string() +
                            ": No space left on device\n");
-    const Result gif = Lab({"render", "crystal2", "--ticks", "5", "--every", "1", "--gif",
-                            (dir / "c.gif").string()});
+    const Result gif = Lab(
+        {"render", "crystal2", "--ticks", "5", "--every", "1", "--gif", (dir / "c.gif").string()});
     EXPECT_EQ(gif.exitCode, 1);
     EXPECT_TRUE(OneLine(gif.err)) << gif.err;
     EXPECT_NE(gif.err.find("No space left on device"), std::string::npos) << gif.err;
@@ -708,8 +732,8 @@ TEST(LabOutputs, SignalMidGifLeavesTheOldFile)
         fs::create_directories(dir);
         const std::string old = "a good GIF from before";
         std::ofstream(dir / "g.gif", std::ios::binary) << old;
-        const pid_t pid = StartLab({"render", "crystal2", "--ticks", "100000", "--every", "1", "--gif",
-                                    (dir / "g.gif").string()});
+        const pid_t pid = StartLab({"render", "crystal2", "--ticks", "100000", "--every", "1",
+                                    "--gif", (dir / "g.gif").string()});
         // Wait for the temporary to grow: the GIF is being written.
         bool writing = false;
         for (int i = 0; i < 1200 && !writing; ++i) {
@@ -738,16 +762,17 @@ TEST(LabOutputs, PlotRefusesWhatItCannotDraw)
                          {"tick,msd\n0,0\n1,inf\n", "not a finite number"},
                          {"tick;msd\n0;0,5\n", "';'"}}) {
         const fs::path png = TempDir() / "refused.png";
-        const Result r = Lab({"plot", "--in", "-", "--columns", "msd", "--out", png.string()}, c.csv);
+        const Result r =
+            Lab({"plot", "--in", "-", "--columns", "msd", "--out", png.string()}, c.csv);
         EXPECT_EQ(r.exitCode, 1) << c.csv;
         EXPECT_TRUE(OneLine(r.err)) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(png));
     }
     // A byte-order mark is no part of the first column's name.
-    const Result bom = Lab({"plot", "--in", "-", "--columns", "msd", "--out",
-                            (TempDir() / "bom.png").string()},
-                           "\xEF\xBB\xBFtick,msd\n0,0\n1,2\n");
+    const Result bom =
+        Lab({"plot", "--in", "-", "--columns", "msd", "--out", (TempDir() / "bom.png").string()},
+            "\xEF\xBB\xBFtick,msd\n0,0\n1,2\n");
     EXPECT_EQ(bom.exitCode, 0) << bom.err;
 }
 
@@ -771,18 +796,21 @@ TEST(LabRun, HashOfTheFinalState)
     const auto& s = *ref.crystalState;
     const std::uint64_t h = Fingerprint({s.PosX, s.PosY, {}, s.VelX, s.VelY, s.AccX, s.AccY});
     char expected[40];
-    std::snprintf(expected, sizeof expected, "fnv1a64 %016llx\n", static_cast<unsigned long long>(h));
+    std::snprintf(expected, sizeof expected, "fnv1a64 %016llx\n",
+                  static_cast<unsigned long long>(h));
     EXPECT_EQ(r.out, expected);
     // Another tick, another hash; the walks hash their positions.
     EXPECT_NE(Lab({"run", "crystal1", "--ticks", "13", "--temperature", "7", "--clock",
-                   "step:1000:12345", "--hash"}).out, r.out);
+                   "step:1000:12345", "--hash"})
+                  .out,
+              r.out);
     const Result walk = Lab({"run", "brownian", "--ticks", "3", "--hash"});
     Reference b("brownian", 0, 1);
     for (int t = 0; t < 3; ++t)
         b.Tick();
-    std::snprintf(expected, sizeof expected, "fnv1a64 %016llx\n",
-                  static_cast<unsigned long long>(
-                      Fingerprint({b.walkState->PosX, b.walkState->PosY})));
+    std::snprintf(
+        expected, sizeof expected, "fnv1a64 %016llx\n",
+        static_cast<unsigned long long>(Fingerprint({b.walkState->PosX, b.walkState->PosY})));
     EXPECT_EQ(walk.out, expected);
 }
 
@@ -790,17 +818,19 @@ TEST(LabRender, CaptionAndBorderAroundTheWindowsSurface)
 {
     const fs::path png = TempDir() / "captioned.png";
     const fs::path gif = TempDir() / "captioned.gif";
-    const Result r = Lab({"render", "crystal2", "--ticks", "2", "--every", "1", "--temperature", "4",
-                          "--clock", "step:0:1", "--caption", "--out", png.string(), "--gif",
-                          gif.string()});
+    const Result r =
+        Lab({"render", "crystal2", "--ticks", "2", "--every", "1", "--temperature", "4", "--clock",
+             "step:0:1", "--caption", "--out", png.string(), "--gif", gif.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Reference ref("crystal2", 0, 1, 4);
     ref.Tick();
     ref.Tick();
-    const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
     // 840 x 540 and a 1-px border, a 24-px caption strip below.
     ASSERT_EQ(image.size(), QSize(842, 566));
-    for (const QPoint p : {QPoint(0, 0), QPoint(841, 0), QPoint(0, 541), QPoint(841, 541), QPoint(400, 0)})
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(841, 0), QPoint(0, 541), QPoint(841, 541), QPoint(400, 0)})
         EXPECT_EQ(image.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
     EXPECT_TRUE(SamePixels(image.copy(1, 1, 840, 540), *ref.surface));
     int ink = 0;
@@ -819,8 +849,8 @@ TEST(LabPlot, XColumnLabelsAndRange)
 {
     const std::string csv = "tick,x,y\n0,10,20\n1,12,19\n2,15,25\n";
     const fs::path png = TempDir() / "path.png";
-    const Result r = Lab({"plot", "--in", "-", "--x", "x", "--columns", "y", "--label", "particle 1",
-                          "--from", "11", "--out", png.string()},
+    const Result r = Lab({"plot", "--in", "-", "--x", "x", "--columns", "y", "--label",
+                          "particle 1", "--from", "11", "--out", png.string()},
                          csv);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), QSize(1000, 600));
@@ -829,11 +859,13 @@ TEST(LabPlot, XColumnLabelsAndRange)
         int exitCode;
         const char* says;
     };
-    for (const Case& c : {Case{{"--x", "z", "--columns", "y"}, 2, "--x z: not a column"},
-                          {{"--columns", "y", "--label", "a", "--label", "b"}, 2, "2 labels for 1 series"},
-                          {{"--columns", "y", "--from", "3"}, 1, "no rows with tick in the range"},
-                          {{"--columns", "y", "--from", "2", "--to", "1"}, 2, "the range is empty"}}) {
-        std::vector<std::string> args{"plot", "--in", "-", "--out", (TempDir() / "no.png").string()};
+    for (const Case& c :
+         {Case{{"--x", "z", "--columns", "y"}, 2, "--x z: not a column"},
+          {{"--columns", "y", "--label", "a", "--label", "b"}, 2, "2 labels for 1 series"},
+          {{"--columns", "y", "--from", "3"}, 1, "no rows with tick in the range"},
+          {{"--columns", "y", "--from", "2", "--to", "1"}, 2, "the range is empty"}}) {
+        std::vector<std::string> args{"plot", "--in", "-", "--out",
+                                      (TempDir() / "no.png").string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Result bad = Lab(args, csv);
         EXPECT_EQ(bad.exitCode, c.exitCode) << c.says << bad.err;

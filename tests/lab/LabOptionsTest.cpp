@@ -69,9 +69,12 @@ TEST(LabOptions, TemperatureRangeFollowsTheModel)
         const char* temperature;
         bool ok;
     };
-    for (const Case c : {Case{"brownian", "10", true}, {"brownian", "11", false},
-                         {"diffusion", "0", false}, {"crystal1", "15", true},
-                         {"crystal1", "16", false}, {"crystal2", "1", true}}) {
+    for (const Case c : {Case{"brownian", "10", true},
+                         {"brownian", "11", false},
+                         {"diffusion", "0", false},
+                         {"crystal1", "15", true},
+                         {"crystal1", "16", false},
+                         {"crystal2", "1", true}}) {
         const auto args = Words({c.model, "--temperature", c.temperature});
         if (c.ok)
             EXPECT_NO_THROW(ParseRun(args, "run")) << c.model << " " << c.temperature;
@@ -122,12 +125,15 @@ TEST(LabOptions, Render)
     EXPECT_EQ(r.Frames, "dir/") << "a path ending in / is a folder of frames";
     EXPECT_EQ(r.Gif, "a.gif");
     EXPECT_EQ(r.DelayCentiseconds, 5) << "the window's pace: 100 ticks per second";
-    EXPECT_EQ(ParseRender(Words({"crystal1", "--gif", "a.gif", "--every", "1"})).DelayCentiseconds, 2);
-    EXPECT_EQ(ParseRender(Words({"crystal1", "--gif", "a.gif", "--delay", "9"})).DelayCentiseconds, 9);
+    EXPECT_EQ(ParseRender(Words({"crystal1", "--gif", "a.gif", "--every", "1"})).DelayCentiseconds,
+              2);
+    EXPECT_EQ(ParseRender(Words({"crystal1", "--gif", "a.gif", "--delay", "9"})).DelayCentiseconds,
+              9);
     EXPECT_THROW(ParseRender(Words({"crystal1"})), UsageError) << "nothing to write";
     EXPECT_THROW(ParseRender(Words({"crystal1", "--gif", "a.gif", "--delay", "0"})), UsageError);
     // --every picks the frames; only the path's form or --frames makes a folder.
-    const RenderSettings file = ParseRender(Words({"crystal1", "--every", "10", "--out", "final.png"}));
+    const RenderSettings file =
+        ParseRender(Words({"crystal1", "--every", "10", "--out", "final.png"}));
     EXPECT_EQ(file.Out, "final.png");
     EXPECT_EQ(file.Frames, std::nullopt);
     EXPECT_EQ(ParseRender(Words({"crystal1", "--frames", "f"})).Frames, "f");
@@ -146,11 +152,14 @@ TEST(LabOptions, SingleValuedOptionsOnceAndChangesWithinTheRun)
         const char* named;
     };
     const Case cases[] = {
-        {{"brownian", "--temperature", "3", "--temperature", "5"}, "--temperature: given more than once"},
+        {{"brownian", "--temperature", "3", "--temperature", "5"},
+         "--temperature: given more than once"},
         {{"brownian", "--ticks=3", "--ticks", "3"}, "--ticks: given more than once"},
         {{"brownian", "--clock", "real", "--clock", "real"}, "--clock: given more than once"},
-        {{"brownian", "--ticks", "300", "--temperature-at", "301:3"}, "--temperature-at 301:3: tick 301 is after"},
-        {{"brownian", "--temperature-at", "1:3"}, "--temperature-at 1:3: tick 1 is after the last tick 0"},
+        {{"brownian", "--ticks", "300", "--temperature-at", "301:3"},
+         "--temperature-at 301:3: tick 301 is after"},
+        {{"brownian", "--temperature-at", "1:3"},
+         "--temperature-at 1:3: tick 1 is after the last tick 0"},
     };
     for (const Case& c : cases) {
         try {
@@ -165,8 +174,9 @@ TEST(LabOptions, SingleValuedOptionsOnceAndChangesWithinTheRun)
               1u)
         << "the last tick itself is allowed";
     EXPECT_THROW(ParseBench(Words({"--repeat", "2", "--repeat", "3"})), UsageError);
-    EXPECT_THROW(ParsePlot(Words({"--in", "a", "--columns", "a", "--out", "x.png", "--out", "y.png"})),
-                 UsageError);
+    EXPECT_THROW(
+        ParsePlot(Words({"--in", "a", "--columns", "a", "--out", "x.png", "--out", "y.png"})),
+        UsageError);
 }
 
 TEST(LabOptions, BenchAndPlot)
@@ -174,7 +184,8 @@ TEST(LabOptions, BenchAndPlot)
     const BenchSettings all = ParseBench({});
     EXPECT_EQ(all.Models.size(), 4u);
     EXPECT_FALSE(all.Draw);
-    const BenchSettings some = ParseBench(Words({"crystal2", "brownian", "--draw", "--ticks", "3"}));
+    const BenchSettings some =
+        ParseBench(Words({"crystal2", "brownian", "--draw", "--ticks", "3"}));
     EXPECT_EQ(some.Models, (std::vector<ModelKind>{ModelKind::Crystal2, ModelKind::Brownian}));
     EXPECT_TRUE(some.Draw);
     EXPECT_EQ(some.Ticks, 3u);
@@ -182,16 +193,16 @@ TEST(LabOptions, BenchAndPlot)
     EXPECT_THROW(ParseBench(Words({"--draw=1"})), UsageError);
 
     const PlotSettings p =
-        ParsePlot(Words({"--in", "a.csv", "--in", "-", "--columns", "msd,msd_random_walk",
-                         "--out", "c.png", "--title", "MSD"}));
+        ParsePlot(Words({"--in", "a.csv", "--in", "-", "--columns", "msd,msd_random_walk", "--out",
+                         "c.png", "--title", "MSD"}));
     EXPECT_EQ(p.Inputs, (std::vector<std::string>{"a.csv", "-"}));
     EXPECT_EQ(p.Columns, (std::vector<std::string>{"msd", "msd_random_walk"}));
     EXPECT_EQ(p.Title, "MSD");
-    for (const auto& bad : {Words({"--columns", "a", "--out", "c.png"}),
-                            Words({"--in", "a.csv", "--out", "c.png"}),
-                            Words({"--in", "a.csv", "--columns", "a,,b", "--out", "c.png"}),
-                            Words({"--in", "-", "--in", "-", "--columns", "a", "--out", "c.png"}),
-                            Words({"--in", "a.csv", "--columns", "a"})})
+    for (const auto& bad :
+         {Words({"--columns", "a", "--out", "c.png"}), Words({"--in", "a.csv", "--out", "c.png"}),
+          Words({"--in", "a.csv", "--columns", "a,,b", "--out", "c.png"}),
+          Words({"--in", "-", "--in", "-", "--columns", "a", "--out", "c.png"}),
+          Words({"--in", "a.csv", "--columns", "a"})})
         EXPECT_THROW(ParsePlot(bad), UsageError);
 }
 
@@ -204,14 +215,15 @@ TEST(LabOptions, HelpDescribesEveryOption)
         EXPECT_NE(run.find(option), std::string::npos) << option;
         EXPECT_NE(general.find(option), std::string::npos) << option;
     }
-    for (const char* option : {"--out", "--gif", "--delay", "--draw", "--repeat", "--in",
-                               "--columns", "--title", "--runs", "--hash", "--frames",
-                               "--caption", "--x", "--xlabel", "--ylabel", "--label", "--from",
-                               "--to", "--window", "--rdf", "h (h + 1) / 3", "FNV-1a 64"})
+    for (const char* option :
+         {"--out",     "--gif",    "--delay",       "--draw",   "--repeat", "--in",
+          "--columns", "--title",  "--runs",        "--hash",   "--frames", "--caption",
+          "--x",       "--xlabel", "--ylabel",      "--label",  "--from",   "--to",
+          "--window",  "--rdf",    "h (h + 1) / 3", "FNV-1a 64"})
         EXPECT_NE(general.find(option), std::string::npos) << option;
-    for (const char* column : {"msd_x", "msd_random_walk", "red_right", "blue_left",
-                               "mixed_fraction", "entropy_max", "kinetic", "gyration_radius",
-                               "nearest_neighbour", "at_wall", "psi6", "mobility", "g(r)"})
+    for (const char* column :
+         {"msd_x", "msd_random_walk", "red_right", "blue_left", "mixed_fraction", "entropy_max",
+          "kinetic", "gyration_radius", "nearest_neighbour", "at_wall", "psi6", "mobility", "g(r)"})
         EXPECT_NE(CommandHelp("measure").find(column), std::string::npos) << column;
     EXPECT_TRUE(CommandHelp("fly").empty());
 }

@@ -128,10 +128,10 @@ TEST(CrystalMeasures, TwoParticlesFiveApart)
     f.vy = {4, 0};
     f.ax = f.ay = {0, 0};
     const CrystalMeasures m = MeasureCrystal(f.View());
-    EXPECT_DOUBLE_EQ(m.Kinetic, 6.25);            // (9 + 16) / 2 / 2 particles
-    EXPECT_DOUBLE_EQ(m.GyrationRadius, 2.5);      // each 2.5 from the centroid
+    EXPECT_DOUBLE_EQ(m.Kinetic, 6.25);       // (9 + 16) / 2 / 2 particles
+    EXPECT_DOUBLE_EQ(m.GyrationRadius, 2.5); // each 2.5 from the centroid
     EXPECT_DOUBLE_EQ(m.NearestNeighbour, 5.0);
-    EXPECT_EQ(m.AtWall, 1);                       // x = 1
+    EXPECT_EQ(m.AtWall, 1); // x = 1
 }
 
 TEST(CrystalMeasures, WallsAndNearestNeighbours)
@@ -158,11 +158,11 @@ TEST(FrameMeasurer, ColumnsMatchTheHeader)
         ModelKind model;
         const char* header;
     };
-    for (const Case c : {Case{ModelKind::Brownian, "tick,msd_x,msd_y,msd,msd_random_walk"},
-                         {ModelKind::Diffusion,
-                          "tick,red_right,blue_left,mixed_fraction,entropy,entropy_max"},
-                         {ModelKind::Crystal2,
-                          "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,mobility"}}) {
+    for (const Case c :
+         {Case{ModelKind::Brownian, "tick,msd_x,msd_y,msd,msd_random_walk"},
+          {ModelKind::Diffusion, "tick,red_right,blue_left,mixed_fraction,entropy,entropy_max"},
+          {ModelKind::Crystal2,
+           "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,mobility"}}) {
         RunSettings run;
         run.Model = c.model;
         run.Temperature = 3;
@@ -177,7 +177,8 @@ TEST(FrameMeasurer, ColumnsMatchTheHeader)
         f.x = {2, 4};
         const auto values = measurer.Values(10, f.View());
         const std::string header = c.header;
-        EXPECT_EQ(values.size(), static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')));
+        EXPECT_EQ(values.size(),
+                  static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')));
         if (c.model == ModelKind::Brownian) {
             EXPECT_DOUBLE_EQ(values[0], 0.5);
             EXPECT_DOUBLE_EQ(values[3], 80.0); // 2 * 10 * 3 * 4 / 3
@@ -219,7 +220,8 @@ TEST(Phases, Psi6OnHandBuiltLayouts)
     // Horizontal bonds give exp(0) = 1, vertical ones exp(i 3 pi) = -1, as many of each.
     EXPECT_NEAR(Psi6(square.x, square.y), 0.0, 1e-12);
     // A pair: one bond each way along x, both at a multiple of 60 degrees.
-    EXPECT_NEAR(Psi6(std::vector<std::int32_t>{0, 25}, std::vector<std::int32_t>{0, 0}), 1.0, 1e-12);
+    EXPECT_NEAR(Psi6(std::vector<std::int32_t>{0, 25}, std::vector<std::int32_t>{0, 0}), 1.0,
+                1e-12);
     // Three in a right angle at (0,0): bonds along x and y from the corner and
     // back, the diagonal (at 45 degrees, 1.414 > 1.3 times the nearest) left out.
     // Sum: 1 + (-1) from the corner, 1 and -1 back: 0.
@@ -254,8 +256,8 @@ TEST(Phases, RadialDistributionOfAPair)
 {
     // Centres sqrt(109) = 10.44 px apart, area 1000: shell 10 holds both ordered pairs.
     // g = 1000 * 2 / (2 * 1 * pi * (11^2 - 10^2)) = 1000 / (21 pi).
-    const auto g = RadialDistribution(std::vector<std::int32_t>{0, 10}, std::vector<std::int32_t>{0, 3},
-                                      1000, 20);
+    const auto g = RadialDistribution(std::vector<std::int32_t>{0, 10},
+                                      std::vector<std::int32_t>{0, 3}, 1000, 20);
     ASSERT_EQ(g.size(), 20u);
     for (std::size_t k = 0; k < g.size(); ++k)
         EXPECT_DOUBLE_EQ(g[k], k == 10 ? 1000 / (21 * std::numbers::pi) : 0.0) << k;

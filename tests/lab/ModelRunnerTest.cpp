@@ -86,7 +86,8 @@ TEST(ModelRunner, TemperatureMovesJustBeforeItsTick)
     core::PixelSurface surface(833, 505);
     ModelRunner runner(s, surface);
     std::vector<std::int64_t> halfSteps;
-    RunPrintedFrames(runner, s, [&](std::uint64_t) { halfSteps.push_back(runner.Frame().HalfStep); });
+    RunPrintedFrames(runner, s,
+                     [&](std::uint64_t) { halfSteps.push_back(runner.Frame().HalfStep); });
     EXPECT_EQ(halfSteps, (std::vector<std::int64_t>{1, 1, 1, 10}));
 
     // The same by hand: two ticks at 1, the scroll bar, one tick at 10.
@@ -132,7 +133,10 @@ TEST(OutputBuffer, NumbersAsTheCsvWantsThem)
         double value;
         const char* text;
     };
-    for (const Case c : {Case{0.1, "0.1"}, {15.0, "15"}, {0.0, "0"}, {2.5e-7, "2.5e-07"},
+    for (const Case c : {Case{0.1, "0.1"},
+                         {15.0, "15"},
+                         {0.0, "0"},
+                         {2.5e-7, "2.5e-07"},
                          {1.0 / 3, "0.3333333333333333"}})
         EXPECT_EQ(Captured([&](OutputBuffer& o) { o.Double(c.value); }), c.text);
     EXPECT_EQ(Captured([](OutputBuffer& o) {

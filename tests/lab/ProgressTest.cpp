@@ -57,7 +57,10 @@ TEST(Progress, OnATerminalAfterTwoSecondsOnly)
         }
         // The line is cleared at the end; a file or a pipe got nothing.
         const std::string cleared = "\r" + std::string(78, ' ') + "\r";
-        EXPECT_EQ(out.Text(), terminal ? "\rzorbelin-lab: tick 2560 / 10000, 1024 ticks/s, 7 s left   " + cleared : "");
+        EXPECT_EQ(out.Text(),
+                  terminal
+                      ? "\rzorbelin-lab: tick 2560 / 10000, 1024 ticks/s, 7 s left   " + cleared
+                      : "");
     }
 }
 

@@ -1,5 +1,5 @@
-#include "ScratchDir.h"
 #include "lab/SafeFile.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "intro/Unit4.h"
 #include "intro/Unit6.h"
 #include "intro/Unit8.h"
+#include "toolkit/qt/QtAccess.h"
 #include "walk/ui/Unit3.h"
 #include "walk/ui/Unit5.h"
-#include "toolkit/qt/QtAccess.h"
 
 #include <QTest>
 #include <QTimer>
@@ -71,8 +71,7 @@ void AddModel(std::vector<Step>& steps, toolkit::TBitBtn* menuButton, intro::TIn
                          Click(simulation->BitBtn3);
                      }});
     steps.push_back({50, [=] {
-                         Expect(!intro->Visible() && !simulation->Visible() &&
-                                    Form1->Enabled(),
+                         Expect(!intro->Visible() && !simulation->Visible() && Form1->Enabled(),
                                 "not back at the main menu");
                      }});
 }

@@ -24,7 +24,8 @@ bool FormationIntact(const crystal::CrystalState& s)
         int nearest = 0;
         double distance = 1e9;
         for (int site = 0; site < 8; ++site) {
-            const double d = std::hypot(s.PosX[i] - kColumns[site % 4], s.PosY[i] - kRows[site / 4]);
+            const double d =
+                std::hypot(s.PosX[i] - kColumns[site % 4], s.PosY[i] - kRows[site / 4]);
             if (d < distance) {
                 distance = d;
                 nearest = site;

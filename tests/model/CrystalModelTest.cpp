@@ -1,5 +1,5 @@
-#include "core/ExtendedBits.h"
 #include "crystal/CrystalModel.h"
+#include "core/ExtendedBits.h"
 #include "crystal/Dynamics.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +103,8 @@ TEST(PairForce, SelfAndCoincidentPartnerGivePositiveZero)
 
 TEST(PairForce, DoublingHalfStepHalvesEveryPairForceExactly)
 {
-    const std::int32_t offsets[][2] = {{3, 4},     {-70, 0}, {0, -355}, {84, 112},
-                                       {-500, -300}, {1, 0},  {0, 1},    {-824, 524}};
+    const std::int32_t offsets[][2] = {{3, 4},       {-70, 0}, {0, -355}, {84, 112},
+                                       {-500, -300}, {1, 0},   {0, 1},    {-824, 524}};
     for (std::int64_t h : {1, 2, 3, 5, 7})
         for (const auto& o : offsets) {
             for (const PairTerms& pair :
@@ -159,11 +159,11 @@ TEST(Drag, WorkedExamplesCrystal1)
     const struct {
         Extended acc, vel, expected;
     } cases[] = {
-        {50, 10, 0},        // 50 - 180 reverses the sign
-        {200, 10, 20},      // 200 - 180
-        {-50, 10, 0},       // -50 + 180 reverses the sign
-        {0, 10, 0},         // no sign, no drag
-        {-200, -10, -20},   // the drag opposes the acceleration, whatever the velocity
+        {50, 10, 0},      // 50 - 180 reverses the sign
+        {200, 10, 20},    // 200 - 180
+        {-50, 10, 0},     // -50 + 180 reverses the sign
+        {0, 10, 0},       // no sign, no drag
+        {-200, -10, -20}, // the drag opposes the acceleration, whatever the velocity
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("AccX " + std::to_string(static_cast<double>(c.acc)) + ", VelX " +
@@ -187,12 +187,12 @@ TEST(Clamp, WorkedExamplesCrystal1)
     const struct {
         Extended accIn, velIn, accOut, velOut;
     } cases[] = {
-        {0, 100, 0, 100},           // exactly 100 stays
-        {0, 190, 0, 20},            // divided by 9.5
+        {0, 100, 0, 100}, // exactly 100 stays
+        {0, 190, 0, 20},  // divided by 9.5
         {0, -190, 0, -20},
-        {0, 1900, 0, 200},          // divided once: no cap
+        {0, 1900, 0, 200}, // divided once: no cap
         {100, 0, 100, 100 * dt},
-        {190, 0, 20, 190 * dt},     // the velocity saw the acceleration before its clamp
+        {190, 0, 20, 190 * dt}, // the velocity saw the acceleration before its clamp
         {-1900, 0, -200, -1900 * dt},
     };
     for (const auto& c : cases) {
@@ -308,7 +308,8 @@ TEST(DynamicsStep, FirstTickAfterGenerationIsPairForcesPlusWallPushes)
         DynamicsStepLiteral(s, null);
 
         const Extended k = static_cast<Extended>(p->ForceConstant) *
-                           (static_cast<Extended>(s.LatticeConstant * s.LatticeConstant) / DecimalConstant(2025, 4));
+                           (static_cast<Extended>(s.LatticeConstant * s.LatticeConstant) /
+                            DecimalConstant(2025, 4));
         const Extended h = static_cast<Extended>(s.Settings.HalfStep);
         auto walls = [&](Extended acc, std::int64_t farGap, std::int64_t nearGap) {
             const Extended f = static_cast<Extended>(farGap) + DecimalConstant(1, 1);
@@ -345,8 +346,8 @@ TEST(Generation, PlacesWithinTheRangesAndZeroesTheKinematics)
         std::int32_t lowX = 1000, highX = 0, lowY = 1000, highY = 0;
         for (int round = 0; round < 400; ++round) {
             for (int i = 0; i < s.Count(); ++i)
-                s.VelX[i] = s.VelY[i] = s.AccX[i] = s.AccY[i] = s.PairForceX[i] =
-                    s.PairForceY[i] = 1;
+                s.VelX[i] = s.VelY[i] = s.AccX[i] = s.AccY[i] = s.PairForceX[i] = s.PairForceY[i] =
+                    1;
             Generator expected = g;
             for (int k = 0; k < 2 * s.Count(); ++k)
                 expected.RandomBelow(1);
@@ -357,8 +358,8 @@ TEST(Generation, PlacesWithinTheRangesAndZeroesTheKinematics)
                 ASSERT_TRUE(s.PosY[i] >= 25 && s.PosY[i] <= c.maxY) << s.PosY[i];
                 lowX = std::min(lowX, s.PosX[i]), highX = std::max(highX, s.PosX[i]);
                 lowY = std::min(lowY, s.PosY[i]), highY = std::max(highY, s.PosY[i]);
-                for (Extended v : {s.VelX[i], s.VelY[i], s.AccX[i], s.AccY[i], s.PairForceX[i],
-                                   s.PairForceY[i]})
+                for (Extended v :
+                     {s.VelX[i], s.VelY[i], s.AccX[i], s.AccY[i], s.PairForceX[i], s.PairForceY[i]})
                     ASSERT_EQ(v, 0);
             }
         }

@@ -23,7 +23,6 @@
 using namespace zorbelin::core;
 using namespace zorbelin::crystal;
 
-
 namespace {
 
 constexpr int kWidth = 840;
@@ -75,8 +74,7 @@ public:
         : literalClock_(clockStart, kStride), fastClock_(clockStart, kStride),
           literalGenerator_(literalClock_), fastGenerator_(fastClock_), literal_(params),
           fast_(params), stepper_(params)
-    {
-    }
+    {}
 
     DynamicsStepper& Stepper() { return stepper_; }
 
@@ -89,8 +87,7 @@ public:
     }
 
     // Anything else: the same change to both copies.
-    template <class Change>
-    void Set(Change change)
+    template <class Change> void Set(Change change)
     {
         change(literal_);
         change(fast_);
@@ -173,10 +170,10 @@ struct Segment {
 // between ticks while the crystal moves; back to earlier settings too.
 TEST(FastDynamics, MatchesTheLiteralStepThroughChangingSettings)
 {
-    const Segment crystal2[] = {{1, 2, 12}, {3, 1, 6},  {8, 5, 6},  {15, 3, 6},  {1, 4, 6},
-                                {3, 2, 4},  {1, 2, 4},  {15, 5, 4}, {8, 1, 4},   {15, 2, 4},
-                                {1, 5, 4},  {3, 3, 4},  {8, 4, 4},  {1, 1, 8},   {15, 1, 2},
-                                {3, 4, 2},  {1, 3, 2},  {8, 3, 2},  {3, 5, 6}};
+    const Segment crystal2[] = {{1, 2, 12}, {3, 1, 6}, {8, 5, 6},  {15, 3, 6}, {1, 4, 6},
+                                {3, 2, 4},  {1, 2, 4}, {15, 5, 4}, {8, 1, 4},  {15, 2, 4},
+                                {1, 5, 4},  {3, 3, 4}, {8, 4, 4},  {1, 1, 8},  {15, 1, 2},
+                                {3, 4, 2},  {1, 3, 2}, {8, 3, 2},  {3, 5, 6}};
     const Segment crystal1[] = {{1, 0, 150}, {3, 0, 100}, {8, 0, 100}, {15, 0, 100},
                                 {1, 0, 100}, {15, 0, 50}, {3, 0, 50},  {8, 0, 50}};
     struct Run {
@@ -402,8 +399,7 @@ TEST(PairTable, ArcTangentSineAndCosineAreExactlySymmetricOnEveryOffset)
             const bool ok = SameBits(ArcTanQuotient(-a, b), a == 0 ? angle : -angle) &&
                             SameBits(ArcTanQuotient(a, -b), -angle) &&
                             SameBits(ArcTanQuotient(-a, -b), a == 0 ? -angle : angle) &&
-                            SameBits(Sin(-angle), -Sin(angle)) &&
-                            SameBits(Cos(-angle), Cos(angle));
+                            SameBits(Sin(-angle), -Sin(angle)) && SameBits(Cos(-angle), Cos(angle));
             if (!ok && ++mismatches <= 5)
                 ADD_FAILURE() << "offset (" << a << ", " << b << ")";
         }
@@ -441,9 +437,9 @@ TEST(PairTable, EveryOffsetOfTheFieldMatchesEvaluatePair)
                 const PairForce got = table.Force(dx, dy);
                 if (!SameBits(want.X, got.X) || !SameBits(want.Y, got.Y)) {
                     if (++mismatches <= 5)
-                        ADD_FAILURE() << "(" << dx << ", " << dy << "): want " << Hex(want.X)
-                                      << ", " << Hex(want.Y) << "; got " << Hex(got.X) << ", "
-                                      << Hex(got.Y);
+                        ADD_FAILURE()
+                            << "(" << dx << ", " << dy << "): want " << Hex(want.X) << ", "
+                            << Hex(want.Y) << "; got " << Hex(got.X) << ", " << Hex(got.Y);
                 }
             }
         EXPECT_EQ(mismatches, 0);

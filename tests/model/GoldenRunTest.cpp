@@ -64,8 +64,7 @@ class Player {
 public:
     explicit Player(const GoldenCase& c)
         : counter_(c.clock.Make()), generator_(*counter_), sim_(c.model), canvas_(&null_)
-    {
-    }
+    {}
     void DrawOn(core::Canvas& canvas) { canvas_ = &canvas; }
     model::Simulation& Sim() { return sim_; }
 

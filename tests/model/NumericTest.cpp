@@ -1,5 +1,5 @@
-#include "core/CorrectlyRounded.h"
 #include "core/Numeric.h"
+#include "core/CorrectlyRounded.h"
 #include "crystal/CrystalModel.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,7 @@ namespace {
 
 // Hides a value from the optimiser, so that the operation on it happens at
 // run time, under the run-time environment.
-template <class T>
-T Opaque(T x)
+template <class T> T Opaque(T x)
 {
     asm volatile("" : "+m"(x));
     return x;
@@ -107,9 +106,17 @@ TEST(SignOf, RealFormGoesThroughADouble)
         Extended x;
         int expected;
     } cases[] = {
-        {-0.0L, 0},   {0.0L, 0},     {1e-400L, 0},  {-1e-400L, 0},    {-1e-300L, -1},
-        {4e-320L, 1}, {-4e-320L, -1}, {2.5L, 1},     {-100.0L, -1},
-        {static_cast<Extended>(INFINITY), 1},       {-static_cast<Extended>(INFINITY), -1},
+        {-0.0L, 0},
+        {0.0L, 0},
+        {1e-400L, 0},
+        {-1e-400L, 0},
+        {-1e-300L, -1},
+        {4e-320L, 1},
+        {-4e-320L, -1},
+        {2.5L, 1},
+        {-100.0L, -1},
+        {static_cast<Extended>(INFINITY), 1},
+        {-static_cast<Extended>(INFINITY), -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SignOf(c.x), c.expected) << static_cast<double>(c.x);

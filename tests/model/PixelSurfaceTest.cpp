@@ -53,8 +53,7 @@ TEST(PixelSurface, DiscCoversExactlyItsSquareInPenAndBrushColours)
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x) {
                 const std::uint32_t p = s.Pixel(x, y);
-                ASSERT_TRUE(p == kWhite || p == colors::Black.Rgb32() ||
-                            p == colors::Blue.Rgb32());
+                ASSERT_TRUE(p == kWhite || p == colors::Black.Rgb32() || p == colors::Blue.Rgb32());
             }
     }
 }

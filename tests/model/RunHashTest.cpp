@@ -41,13 +41,13 @@ TEST(RunHash, WritesEachValueLittleEndian)
     const Case cases[] = {
         {"int32 0x01020304", [](RunHash& h) { h.AddInt32(0x01020304); }, {4, 3, 2, 1}},
         {"int32 -2", [](RunHash& h) { h.AddInt32(-2); }, {0xFE, 0xFF, 0xFF, 0xFF}},
-        {"int64 -2", [](RunHash& h) { h.AddInt64(-2); },
+        {"int64 -2",
+         [](RunHash& h) { h.AddInt64(-2); },
          {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         // 1 = 1.0 x 2^0: significand 8000...0, biased exponent 3FFF.
         {"1.0", [](RunHash& h) { h.AddExtended(1.0L); }, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
         // -3 = -1.5 x 2^1: significand C000...0, sign set, exponent 4000.
-        {"-3.0", [](RunHash& h) { h.AddExtended(-3.0L); },
-         {0, 0, 0, 0, 0, 0, 0, 0xC0, 0x00, 0xC0}},
+        {"-3.0", [](RunHash& h) { h.AddExtended(-3.0L); }, {0, 0, 0, 0, 0, 0, 0, 0xC0, 0x00, 0xC0}},
         {"+0", [](RunHash& h) { h.AddExtended(0.0L); }, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"-0", [](RunHash& h) { h.AddExtended(-0.0L); }, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}},
         // The smallest step above 1 sets the significand's lowest bit.

@@ -1,5 +1,5 @@
-#include "core/PixelSurface.h"
 #include "walk/WalkModel.h"
+#include "core/PixelSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ struct BoundCase {
     const char* name;
     const WalkParams* params;
     int temperature;
-    std::int32_t x, y;         // start
+    std::int32_t x, y;           // start
     std::int32_t dxDraw, dyDraw; // wanted displacement
     std::int32_t endX, endY;
 };
@@ -117,7 +117,8 @@ TEST(JitterStep, BoundsAndPushBack)
         WalkState s(*c.params);
         ApplyTemperature(s, c.temperature);
         const std::int32_t range = 2 * c.temperature + 1;
-        SteppedCounter counter(SeedGiving(c.dxDraw + c.temperature, c.dyDraw + c.temperature, range), 0);
+        SteppedCounter counter(
+            SeedGiving(c.dxDraw + c.temperature, c.dyDraw + c.temperature, range), 0);
         Generator g(counter);
         s.PosX[0] = c.x;
         s.PosY[0] = c.y;

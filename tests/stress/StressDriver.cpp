@@ -95,11 +95,13 @@ struct KeyName {
     const char* name;
 };
 const KeyName kKeys[] = {
-    {Qt::Key_Tab, false, "Tab"},     {Qt::Key_Tab, true, "Shift+Tab"}, {Qt::Key_Space, false, "Space"},
-    {Qt::Key_Return, false, "Return"}, {Qt::Key_Escape, false, "Escape"}, {Qt::Key_Left, false, "Left"},
-    {Qt::Key_Right, false, "Right"}, {Qt::Key_Home, false, "Home"},     {Qt::Key_End, false, "End"},
-    {Qt::Key_PageUp, false, "PageUp"}, {Qt::Key_PageDown, false, "PageDown"},
-    {Qt::Key_Up, false, "Up"},       {Qt::Key_Down, false, "Down"},
+    {Qt::Key_Tab, false, "Tab"},           {Qt::Key_Tab, true, "Shift+Tab"},
+    {Qt::Key_Space, false, "Space"},       {Qt::Key_Return, false, "Return"},
+    {Qt::Key_Escape, false, "Escape"},     {Qt::Key_Left, false, "Left"},
+    {Qt::Key_Right, false, "Right"},       {Qt::Key_Home, false, "Home"},
+    {Qt::Key_End, false, "End"},           {Qt::Key_PageUp, false, "PageUp"},
+    {Qt::Key_PageDown, false, "PageDown"}, {Qt::Key_Up, false, "Up"},
+    {Qt::Key_Down, false, "Down"},
 };
 constexpr int kFirstScrollKey = 5; // Left and those after it move a focused scroll bar
 
@@ -338,7 +340,8 @@ private:
         if (out_.failure)
             return;
         if (expectedHides_.empty() || expectedHides_.front() != n) {
-            Fail("visible windows", "Form" + std::to_string(n) + " closed, which the rules keep open");
+            Fail("visible windows",
+                 "Form" + std::to_string(n) + " closed, which the rules keep open");
             return;
         }
         expectedHides_.pop_front();
@@ -416,21 +419,23 @@ private:
     std::optional<std::pair<std::string, std::string>> CheckRules()
     {
         using R = std::optional<std::pair<std::string, std::string>>;
-        if (!errors_.empty() || Application->ErrorsShown() != 0 || Application->ErrorsDropped() != 0)
+        if (!errors_.empty() || Application->ErrorsShown() != 0 ||
+            Application->ErrorsDropped() != 0)
             return R({"error box", "shown with \"" + (errors_.empty() ? "?" : errors_[0]) + "\""});
 
         for (int n = 1; n <= 9; ++n) {
             TForm* f = FormAt(n);
             if (f->Visible() != InStack(n))
-                return R({"visible windows", "the rules show " + StackText() + ", on screen are " +
-                                                 VisibleText()});
+                return R({"visible windows",
+                          "the rules show " + StackText() + ", on screen are " + VisibleText()});
             if (InStack(n) && f->Enabled() != (n == Top()))
                 return R({"enabled windows", "Form" + std::to_string(n) +
                                                  (f->Enabled() ? " enabled" : " disabled") +
                                                  " with " + StackText() + " shown"});
         }
         if (Top() != 1 && FormAt(Top())->ModalResult() != mrNone)
-            return R({"showing result", "Form" + std::to_string(Top()) + " is shown with ModalResult " +
+            return R({"showing result", "Form" + std::to_string(Top()) +
+                                            " is shown with ModalResult " +
                                             std::to_string(FormAt(Top())->ModalResult())});
         if (IsSimulation(Top()) && FormAt(Top() - 1)->ModalResult() != mrCancel)
             return R({"showing result", "Form" + std::to_string(Top() - 1) +
@@ -438,15 +443,16 @@ private:
         if (focusExpected_) {
             QWidget* now = WidgetOf(FormAt(focusExpected_->first))->focusWidget();
             if (now != focusExpected_->second)
-                return R({"focus", "Form" + std::to_string(focusExpected_->first) + ": the focus is on " +
-                                       Name(now) + ", the rules put it on " +
+                return R({"focus", "Form" + std::to_string(focusExpected_->first) +
+                                       ": the focus is on " + Name(now) + ", the rules put it on " +
                                        Name(focusExpected_->second)});
         }
         if (scrollExpected_) {
             auto [n, s, value] = *scrollExpected_;
             if (ScrollBarAt(n, s)->Position() != value)
-                return R({"scroll bar", "Form" + std::to_string(n) + ".ScrollBar" + std::to_string(s) +
-                                            " at " + std::to_string(ScrollBarAt(n, s)->Position()) +
+                return R({"scroll bar", "Form" + std::to_string(n) + ".ScrollBar" +
+                                            std::to_string(s) + " at " +
+                                            std::to_string(ScrollBarAt(n, s)->Position()) +
                                             ", expected " + std::to_string(value)});
         }
         int runningHidden = 0;
@@ -456,12 +462,13 @@ private:
             const bool running = running_[static_cast<std::size_t>(n)];
             if ((f->Running == 1) != running || f->Timer1->Enabled() != running)
                 return R({"running", form + ": Running " + std::to_string(f->Running) + ", timer " +
-                                         (f->Timer1->Enabled() ? "on" : "off") + ", the rules say " +
-                                         (running ? "running" : "stopped")});
+                                         (f->Timer1->Enabled() ? "on" : "off") +
+                                         ", the rules say " + (running ? "running" : "stopped")});
             const QString caption = QString::fromUtf8(running ? "Stop" : "Start");
             const core::Color colour = running ? core::colors::Maroon : core::colors::Red;
             if (WidgetOf(f->BitBtn2)->text() != caption || f->BitBtn2->FontColor() != colour)
-                return R({"start button", form + " reads \"" + WidgetOf(f->BitBtn2)->text().toStdString() +
+                return R({"start button", form + " reads \"" +
+                                              WidgetOf(f->BitBtn2)->text().toStdString() +
                                               "\" while " + (running ? "running" : "stopped")});
             if (running && !f->Visible())
                 ++runningHidden;
@@ -491,16 +498,18 @@ private:
         const std::string where = "Form" + std::to_string(n) + ".ScrollBar" + std::to_string(s);
         const int position = bar->Position();
         if (position < WidgetOf(bar)->minimum() || position > WidgetOf(bar)->maximum())
-            return R({"scroll bar", where + " at " + std::to_string(position) + ", out of its range"});
+            return R(
+                {"scroll bar", where + " at " + std::to_string(position) + ", out of its range"});
         if (s == 1) {
             const Thermal t = ThermalOf(n);
-            if (t.temperature != position || t.stepRange != 2 * position + 1 || t.halfStep != position)
-                return R({"temperature", where + " at " + std::to_string(position) + ", Temperature " +
-                                             std::to_string(t.temperature) + ", HalfStep " +
-                                             std::to_string(t.halfStep)});
+            if (t.temperature != position || t.stepRange != 2 * position + 1 ||
+                t.halfStep != position)
+                return R({"temperature", where + " at " + std::to_string(position) +
+                                             ", Temperature " + std::to_string(t.temperature) +
+                                             ", HalfStep " + std::to_string(t.halfStep)});
             if (Sim(n)->Label2->Caption() != std::to_string(position))
-                return R({"temperature", where + " at " + std::to_string(position) + ", Label2 reads " +
-                                             Sim(n)->Label2->Caption()});
+                return R({"temperature", where + " at " + std::to_string(position) +
+                                             ", Label2 reads " + Sim(n)->Label2->Caption()});
             if (n == 7 || n == 9) {
                 const auto& c = n == 7 ? Unit7::Model() : Unit9::Model();
                 if (c.FieldWidth != 840 || c.FieldHeight != 540)
@@ -512,21 +521,18 @@ private:
             const auto& c = Unit9::Model();
             if (c.LatticeSetting != position || c.LatticeConstant != (position + 2) * 20 + 60 ||
                 Form9->Label5->Caption() != std::to_string(position))
-                return R({"lattice constant", where + " at " + std::to_string(position) +
-                                                  ", LatticeSetting " + std::to_string(c.LatticeSetting) +
-                                                  ", LatticeConstant " +
-                                                  std::to_string(c.LatticeConstant) + ", Label5 " +
-                                                  Form9->Label5->Caption()});
+                return R({"lattice constant",
+                          where + " at " + std::to_string(position) + ", LatticeSetting " +
+                              std::to_string(c.LatticeSetting) + ", LatticeConstant " +
+                              std::to_string(c.LatticeConstant) + ", Label5 " +
+                              Form9->Label5->Caption()});
         }
         return std::nullopt;
     }
 
     // ---- Choosing the next action ----
 
-    bool MoreActions() const
-    {
-        return replay_ ? replayNext_ < replay_->size() : remaining_ > 0;
-    }
+    bool MoreActions() const { return replay_ ? replayNext_ < replay_->size() : remaining_ > 0; }
 
     std::optional<Action> NextAction()
     {
@@ -687,7 +693,8 @@ private:
         }
         case Kind::ScrollClick: {
             QScrollBar* bar = WidgetOf(ScrollBarAt(a.form, a.control));
-            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(a.values.at(0), bar->height() / 2));
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(a.values.at(0), bar->height() / 2));
             break;
         }
         case Kind::Wait: break;
@@ -762,8 +769,8 @@ private:
             const int next = forward ? (i + 1) % n : (i <= 0 ? n - 1 : i - 1);
             focusExpected_ = {top, stops[static_cast<std::size_t>(next)]};
         };
-        const bool arrow = a.key == Qt::Key_Left || a.key == Qt::Key_Right ||
-                           a.key == Qt::Key_Up || a.key == Qt::Key_Down;
+        const bool arrow = a.key == Qt::Key_Left || a.key == Qt::Key_Right || a.key == Qt::Key_Up ||
+                           a.key == Qt::Key_Down;
         if (button != 0 && arrow) {
             moveFocus(a.key == Qt::Key_Right || a.key == Qt::Key_Down);
             return;
@@ -1011,7 +1018,8 @@ std::optional<Action> Action::Parse(const std::string& line)
         a.kind = Kind::CloseBox;
         return a;
     }
-    if (controlKind == "BitBtn" && verb == "click" && control >= 1 && control <= ButtonCount(form)) {
+    if (controlKind == "BitBtn" && verb == "click" && control >= 1 &&
+        control <= ButtonCount(form)) {
         a.kind = Kind::Click;
         return a;
     }
@@ -1066,9 +1074,9 @@ std::vector<Action> Shrink(const std::vector<Action>& failing, const Failure& fa
         const Outcome o = Replay(candidate, extra);
         return o.failure && o.failure->rule == failure.rule;
     };
-    std::vector<Action> current(failing.begin(),
-                                failing.begin() + static_cast<std::ptrdiff_t>(
-                                                      std::min(failure.afterAction, failing.size())));
+    std::vector<Action> current(
+        failing.begin(), failing.begin() + static_cast<std::ptrdiff_t>(
+                                               std::min(failure.afterAction, failing.size())));
     if (!fails(current)) {
         current = failing;
         if (!fails(current))

@@ -40,14 +40,14 @@ struct Action {
 };
 
 struct Failure {
-    std::string rule;   // which rule broke: "visible windows", "band", ...
-    std::string detail; // how
+    std::string rule;            // which rule broke: "visible windows", "band", ...
+    std::string detail;          // how
     std::size_t afterAction = 0; // actions performed when it was found
 };
 
 struct Stats {
     long actions = 0;
-    long skipped = 0; // replayed actions whose window was hidden at the time
+    long skipped = 0;  // replayed actions whose window was hidden at the time
     long restarts = 0; // the program ended and was started again
     std::array<long, kKinds> byKind{};
     std::array<long, 10> ticks{};       // per simulation window

@@ -33,17 +33,18 @@ long EnvNumber(const char* name, long fallback)
 std::string Report(const Outcome& o)
 {
     const Stats& s = o.stats;
-    const char* kinds[kKinds] = {"clicks",        "close boxes",        "keys", "scroll-bar settings",
-                                 "thumb drags",   "scroll-bar clicks", "waits"};
-    std::string text = std::to_string(s.actions) + " actions in " + std::to_string(s.seconds) +
-                       " s (";
+    const char* kinds[kKinds] = {"clicks",      "close boxes",       "keys", "scroll-bar settings",
+                                 "thumb drags", "scroll-bar clicks", "waits"};
+    std::string text =
+        std::to_string(s.actions) + " actions in " + std::to_string(s.seconds) + " s (";
     for (int k = 0; k < kKinds; ++k)
         text += (k ? ", " : "") + std::to_string(s.byKind[static_cast<std::size_t>(k)]) + " " +
                 kinds[k];
     text += "), " + std::to_string(s.restarts) + " restarts of the program; ticks";
     for (int n : {3, 5, 7, 9})
-        text += " Form" + std::to_string(n) + " " + std::to_string(s.ticks[static_cast<std::size_t>(n)]) +
-                " (" + std::to_string(s.hiddenTicks[static_cast<std::size_t>(n)]) + " hidden)";
+        text += " Form" + std::to_string(n) + " " +
+                std::to_string(s.ticks[static_cast<std::size_t>(n)]) + " (" +
+                std::to_string(s.hiddenTicks[static_cast<std::size_t>(n)]) + " hidden)";
     text += "; up to " + std::to_string(s.mostRunningHidden) + " models running hidden at once";
     if (s.skipped)
         text += "; " + std::to_string(s.skipped) + " replayed actions skipped";

@@ -74,14 +74,12 @@ private:
 };
 
 // A control peer: its bounds, and the focus of the fake form it is on.
-template <class Peer>
-class FakeControl : public Peer {
+template <class Peer> class FakeControl : public Peer {
 public:
     FakeControl(TControl& control, TForm* form, TBounds bounds)
         : control_(control), form_(form ? dynamic_cast<FakeForm*>(&form->Peer()) : nullptr),
           bounds_(bounds)
-    {
-    }
+    {}
     TBounds Bounds() const override { return bounds_; }
     void MoveTo(int left, int top) override { bounds_.Left = left, bounds_.Top = top; }
     bool Enabled() const override { return form_ && form_->Enabled(); }
@@ -109,7 +107,10 @@ struct FakeImage final : FakeControl<TImagePeer> {
 };
 
 struct FakeTimer final : TTimerPeer {
-    void Start(int intervalMs) override { Log.push_back("timer every " + std::to_string(intervalMs)); }
+    void Start(int intervalMs) override
+    {
+        Log.push_back("timer every " + std::to_string(intervalMs));
+    }
     void Stop() override {}
 };
 
@@ -132,7 +133,8 @@ public:
     {
         throw std::logic_error("no labels here");
     }
-    std::unique_ptr<TScrollBarPeer> CreateScrollBar(TScrollBar&, TForm*, TBounds, int, int, int) override
+    std::unique_ptr<TScrollBarPeer> CreateScrollBar(TScrollBar&, TForm*, TBounds, int, int,
+                                                    int) override
     {
         throw std::logic_error("no scroll bars here");
     }
@@ -140,7 +142,10 @@ public:
     {
         return std::make_unique<FakeImage>(image, parent, bounds);
     }
-    std::unique_ptr<TTimerPeer> CreateTimer(TTimer&) override { return std::make_unique<FakeTimer>(); }
+    std::unique_ptr<TTimerPeer> CreateTimer(TTimer&) override
+    {
+        return std::make_unique<FakeTimer>();
+    }
 
     // Posted calls first, then the user's next action; a loop with nothing
     // left to do would wait for ever, which fails the test instead.
@@ -155,7 +160,10 @@ public:
     }
     void WakeUp() override {}
     void Post(std::function<void()> call) override { posted_.push_back(std::move(call)); }
-    void PostDelayed(int, std::function<void()> call) override { posted_.push_back(std::move(call)); }
+    void PostDelayed(int, std::function<void()> call) override
+    {
+        posted_.push_back(std::move(call));
+    }
     bool AnyWindowActive() const override { return true; }
     void ShowErrorBox(std::string_view, std::string_view text, TForm*) override
     {
@@ -199,7 +207,9 @@ protected:
 // the form beneath.
 TEST_F(RulesTest, ModalShowingAsksTheBackendInTheRulesOrder)
 {
-    dialog_->OnShow = [this] { Log.push_back(dialog_->Visible() ? "OnShow visible" : "OnShow hidden"); };
+    dialog_->OnShow = [this] {
+        Log.push_back(dialog_->Visible() ? "OnShow visible" : "OnShow hidden");
+    };
     User.push_back([this] {
         Log.push_back("user clicks OK");
         ok_->Click();
@@ -208,9 +218,9 @@ TEST_F(RulesTest, ModalShowingAsksTheBackendInTheRulesOrder)
     app_.HandleMessage(); // the activation, once the showing has unwound
     // Centred over the menu at (101, 73), of the same outer size.
     const std::vector<std::string> expected = {
-        "Menu disable", "Dialog move 101,73", "OnShow hidden", "Dialog owned by Menu",
-        "Dialog show",  "user clicks OK",     "Dialog hide",   "Menu enable",
-        "Menu activate",
+        "Menu disable",         "Dialog move 101,73", "OnShow hidden",
+        "Dialog owned by Menu", "Dialog show",        "user clicks OK",
+        "Dialog hide",          "Menu enable",        "Menu activate",
     };
     EXPECT_EQ(Log, expected);
     EXPECT_FALSE(dialog_->Modal());
@@ -271,7 +281,7 @@ TEST_F(RulesTest, TheImageCollectsDrawnTilesForOneRepaint)
 {
     TImage image(dialog_, {8, 24, 300, 200});
     core::Canvas& canvas = image.Canvas();
-    canvas.Ellipse(40, 40, 100, 70);  // x 40..99: tiles 1-3; y 40..69: tiles 1-2
+    canvas.Ellipse(40, 40, 100, 70);    // x 40..99: tiles 1-3; y 40..69: tiles 1-2
     canvas.Ellipse(290, 195, 320, 230); // the last tile, partly outside
     canvas.Ellipse(-50, -50, -10, -10); // wholly outside: nothing
     EXPECT_EQ(Log, std::vector<std::string>{"repaint later"});

@@ -132,7 +132,8 @@ TEST_F(RepaintTest, NothingReachesTheScreenInTheMiddleOfAHandler)
     canvas.SetPenColor(core::colors::Black);
     canvas.SetBrushColor(core::colors::Green);
     canvas.Ellipse(40, 40, 140, 140);
-    EXPECT_EQ(Differences(OnScreen(WidgetOf(image_)), before), 0) << "painted while the handler runs";
+    EXPECT_EQ(Differences(OnScreen(WidgetOf(image_)), before), 0)
+        << "painted while the handler runs";
     Pump(30);
     EXPECT_EQ(Differences(OnScreen(WidgetOf(image_)), SurfaceImage(*image_)), 0);
     EXPECT_GT(Differences(OnScreen(WidgetOf(image_)), before), 1000);

@@ -50,10 +50,10 @@ TEST_F(ProgramTest, EveryControlHasARoleAndANameForScreenReaders)
         const char* says;
     };
     const Field fields[] = {
-        {Form1->Image1, "mikroskop"}, {Form2->Image1, "Portrét"},
-        {Form4->Image1, "sklenic"},   {Form6->Image1, "Graf"},
-        {Form8->Image1, "mřížky"},    {Form3->Image1, "pole s 10 "},
-        {Form5->Image1, "pole s 500 "}, {Form7->Image1, "pole s 8 "},
+        {Form1->Image1, "mikroskop"},    {Form2->Image1, "Portrét"},
+        {Form4->Image1, "sklenic"},      {Form6->Image1, "Graf"},
+        {Form8->Image1, "mřížky"},       {Form3->Image1, "pole s 10 "},
+        {Form5->Image1, "pole s 500 "},  {Form7->Image1, "pole s 8 "},
         {Form9->Image1, "pole se 180 "},
     };
     for (const Field& field : fields)
@@ -85,7 +85,8 @@ TEST_F(ProgramTest, ScrollBarsAndReadOutsSayTheirSettingAndValue)
                       if (bar->valueInterface()) {
                           EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), row.value);
                       }
-                      EXPECT_EQ(Name(WidgetOf(row.readOut)), name + QStringLiteral(": ") + QString::number(row.value));
+                      EXPECT_EQ(Name(WidgetOf(row.readOut)),
+                                name + QStringLiteral(": ") + QString::number(row.value));
                   }
                   Click(Form9->BitBtn3);
               }});

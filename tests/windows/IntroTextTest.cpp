@@ -26,8 +26,7 @@ TEST_F(ProgramTest, TheCrystal2TextNamesTheLatticeSettingTheWindowOpensWith)
 
     EXPECT_EQ(Form9->ScrollBar2->Position(), value);
     ShowMainMenu();
-    RunSteps({[] { Click(Form1->BitBtn4); },
-              [] { Click(Form8->BitBtn1); },
+    RunSteps({[] { Click(Form1->BitBtn4); }, [] { Click(Form8->BitBtn1); },
               [value] {
                   EXPECT_EQ(Form9->Label5->Caption(), std::to_string(value));
                   Click(Form9->BitBtn3);

@@ -23,7 +23,8 @@ TEST_F(ProgramTest, TextsFitTheirPlaces)
             labels.push_back(WidgetOf(label));
         const auto images = ControlsOf<TImage>(form);
         for (QLabel* label : labels) {
-            const QString where = QStringLiteral("%1 \"%2\"").arg(typeid(*form).name(), label->text());
+            const QString where =
+                QStringLiteral("%1 \"%2\"").arg(typeid(*form).name(), label->text());
             const QRect r = label->geometry();
             EXPECT_TRUE(client.contains(r)) << where.toStdString();
             for (TImage* image : images)
@@ -36,9 +37,8 @@ TEST_F(ProgramTest, TextsFitTheirPlaces)
                                                      << other->text().toStdString() << "\"";
                 }
             }
-            EXPECT_EQ(label->font().pixelSize(), label->font().pixelSize() > 0
-                                                     ? QFontInfo(label->font()).pixelSize()
-                                                     : -1)
+            EXPECT_EQ(label->font().pixelSize(),
+                      label->font().pixelSize() > 0 ? QFontInfo(label->font()).pixelSize() : -1)
                 << where.toStdString();
         }
     }
@@ -50,8 +50,9 @@ TEST_F(ProgramTest, TextsFitTheirPlaces)
 TEST_F(ProgramTest, PiecesOfALineReadAsOneLineAtNormalSpacing)
 {
     std::vector<const std::vector<TStaticText*>*> blocks{&Form1->TextLines};
-    for (intro::TIntroForm* form : {static_cast<intro::TIntroForm*>(Form2), static_cast<intro::TIntroForm*>(Form4),
-                                    static_cast<intro::TIntroForm*>(Form6), static_cast<intro::TIntroForm*>(Form8)})
+    for (intro::TIntroForm* form :
+         {static_cast<intro::TIntroForm*>(Form2), static_cast<intro::TIntroForm*>(Form4),
+          static_cast<intro::TIntroForm*>(Form6), static_cast<intro::TIntroForm*>(Form8)})
         blocks.push_back(&form->TextLines);
     int joins = 0;
     for (const auto* block : blocks) {
@@ -60,8 +61,9 @@ TEST_F(ProgramTest, PiecesOfALineReadAsOneLineAtNormalSpacing)
             EXPECT_EQ(piece->font().wordSpacing(), 0) << piece->text().toStdString();
             QLabel* next = nullptr;
             for (TStaticText* otherControl : *block)
-                if (QLabel* other = WidgetOf(otherControl);
-                    other->y() == piece->y() && other->x() > piece->x() && (!next || other->x() < next->x()))
+                if (QLabel* other = WidgetOf(otherControl); other->y() == piece->y() &&
+                                                            other->x() > piece->x() &&
+                                                            (!next || other->x() < next->x()))
                     next = other;
             if (!next)
                 continue;
@@ -69,7 +71,8 @@ TEST_F(ProgramTest, PiecesOfALineReadAsOneLineAtNormalSpacing)
             const QFontMetrics metrics(piece->font());
             const int gap = next->x() - (piece->x() + metrics.horizontalAdvance(piece->text()));
             const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
-            const std::string where = piece->text().toStdString() + "|" + next->text().toStdString();
+            const std::string where =
+                piece->text().toStdString() + "|" + next->text().toStdString();
             if (next->text().startsWith(QLatin1Char(','))) {
                 EXPECT_GE(gap, 0) << where;
                 EXPECT_LE(gap, 1) << where << ": a detached comma";

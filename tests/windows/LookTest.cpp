@@ -20,7 +20,8 @@ std::vector<std::pair<QWidget*, QImage>> Snapshot(TForm* form)
 {
     std::vector<std::pair<QWidget*, QImage>> shots;
     for (QWidget* child : WidgetOf(form)->findChildren<QWidget*>())
-        if ((qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child)) && !child->hasFocus())
+        if ((qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child)) &&
+            !child->hasFocus())
             shots.emplace_back(child, child->grab().toImage());
     return shots;
 }
@@ -32,7 +33,8 @@ void ExpectDrawnAlike(const std::vector<std::pair<QWidget*, QImage>>& before)
         auto* button = qobject_cast<QAbstractButton*>(widget);
         const QString what = button ? button->text() : qobject_cast<QLabel*>(widget)->text();
         EXPECT_FALSE(widget->isEnabled()) << what.toStdString();
-        EXPECT_EQ(widget->grab().toImage(), image) << "drawn otherwise when disabled: " << what.toStdString();
+        EXPECT_EQ(widget->grab().toImage(), image)
+            << "drawn otherwise when disabled: " << what.toStdString();
     }
 }
 
@@ -88,8 +90,8 @@ TEST_F(ProgramTest, TheFocusCanBeSeenOnScrollBarsAndButtons)
                   option.sliderPosition = option.sliderValue = bar->value();
                   option.pageStep = bar->pageStep();
                   option.singleStep = bar->singleStep();
-                  const QRect thumb = bar->style()->subControlRect(
-                      QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+                  const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                                   QStyle::SC_ScrollBarSlider, bar);
                   const QRect barChange = Difference(barFocused, barPlain);
                   EXPECT_FALSE(barChange.isEmpty()) << "a focused scroll bar looks unfocused";
                   EXPECT_TRUE(thumb.contains(barChange)) << "the thumb is framed";

@@ -48,7 +48,8 @@ int ProgramTest::RunProgram(std::vector<Step> steps)
 const std::vector<ModelRoad>& ModelRoads()
 {
     static const std::vector<ModelRoad> roads = {
-        {"Brownian motion", [] { return Form1->BitBtn1; }, [] { return Form2; }, [] { return Form3; }},
+        {"Brownian motion", [] { return Form1->BitBtn1; }, [] { return Form2; },
+         [] { return Form3; }},
         {"diffusion", [] { return Form1->BitBtn2; }, [] { return Form4; }, [] { return Form5; }},
         {"crystal 1", [] { return Form1->BitBtn3; }, [] { return Form6; }, [] { return Form7; }},
         {"crystal 2", [] { return Form1->BitBtn4; }, [] { return Form8; }, [] { return Form9; }},

@@ -21,9 +21,9 @@ TEST_F(ProgramTest, KeysMoveAFocusedScrollBarAsOnWindows)
                 Qt::Key key;
                 int temperature;
             } const cases[] = {
-                {Qt::Key_Right, 2}, {Qt::Key_Right, 3},   {Qt::Key_Left, 2},  {Qt::Key_PageDown, 3},
-                {Qt::Key_PageUp, 2}, {Qt::Key_Down, 3},   {Qt::Key_Up, 2},    {Qt::Key_End, 15},
-                {Qt::Key_Right, 15}, {Qt::Key_Home, 1},   {Qt::Key_Left, 1},
+                {Qt::Key_Right, 2},  {Qt::Key_Right, 3}, {Qt::Key_Left, 2}, {Qt::Key_PageDown, 3},
+                {Qt::Key_PageUp, 2}, {Qt::Key_Down, 3},  {Qt::Key_Up, 2},   {Qt::Key_End, 15},
+                {Qt::Key_Right, 15}, {Qt::Key_Home, 1},  {Qt::Key_Left, 1},
             };
             Form9->ScrollBar1->SetFocus();
             for (const Case& c : cases) {

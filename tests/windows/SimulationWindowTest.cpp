@@ -53,8 +53,10 @@ TEST_F(ProgramTest, FirstShowingReadsTheSettingsAndPlacesAStoppedLayout)
     struct Expect {
         int count, minX, maxX, minY, maxY;
     };
-    const Expect expects[] = {{10, 25, 759, 25, 429}, {500, 25, 794, 25, 464},
-                              {8, 25, 744, 25, 444}, {180, 25, 799, 25, 499}};
+    const Expect expects[] = {{10, 25, 759, 25, 429},
+                              {500, 25, 794, 25, 464},
+                              {8, 25, 744, 25, 444},
+                              {180, 25, 799, 25, 499}};
     for (std::size_t k = 0; k < ModelRoads().size(); ++k) {
         const ModelRoad& road = ModelRoads()[k];
         SCOPED_TRACE(road.name);

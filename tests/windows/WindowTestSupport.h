@@ -45,8 +45,7 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void CloseBox(zorbelin::toolkit::TForm* window);
 
 // The controls of one kind a form owns, in creation order.
-template <class T>
-std::vector<T*> ControlsOf(const zorbelin::toolkit::TForm* form)
+template <class T> std::vector<T*> ControlsOf(const zorbelin::toolkit::TForm* form)
 {
     std::vector<T*> controls;
     for (zorbelin::toolkit::TComponent* component : form->Components())

@@ -3,8 +3,7 @@
 namespace zorbelin::toolkit::qt {
 
 namespace {
-template <class T, class Peer>
-T* Checked(Peer& peer)
+template <class T, class Peer> T* Checked(Peer& peer)
 {
     // Every peer of this backend is one of its widgets.
     auto* widget = dynamic_cast<T*>(&peer);
@@ -25,7 +24,8 @@ TControl* ControlOf(const TForm& form, const QWidget* widget)
     if (!widget)
         return nullptr;
     for (TComponent* component : form.Components())
-        if (auto* control = dynamic_cast<TControl*>(component); control && WidgetOf(*control) == widget)
+        if (auto* control = dynamic_cast<TControl*>(component);
+            control && WidgetOf(*control) == widget)
             return control;
     return nullptr;
 }

@@ -19,11 +19,7 @@ QtLabel* WidgetOf(const TLabel& label);
 QtScrollBar* WidgetOf(const TScrollBar& bar);
 QtImage* WidgetOf(const TImage& image);
 
-template <class T>
-auto WidgetOf(const T* object)
-{
-    return WidgetOf(*object);
-}
+template <class T> auto WidgetOf(const T* object) { return WidgetOf(*object); }
 
 // The toolkit's control whose widget this is, if it is one of the form's.
 TControl* ControlOf(const TForm& form, const QWidget* widget);

@@ -85,7 +85,10 @@ QAccessibleInterface* AccessibleImage(const QString&, QObject* object)
 
 } // namespace
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 QPalette KeepColoursWhenDisabled(QPalette palette)
 {
@@ -205,8 +208,7 @@ void QtScrollBar::paintEvent(QPaintEvent* event)
     DrawFocusFrame(this, thumb.adjusted(2, 2, -2, -2));
 }
 
-QtImage::QtImage(TImage& image, QWidget* parent, TBounds bounds)
-    : QtControl(parent), image_(image)
+QtImage::QtImage(TImage& image, QWidget* parent, TBounds bounds) : QtControl(parent), image_(image)
 {
     setGeometry(R(bounds));
     setFocusPolicy(Qt::NoFocus);

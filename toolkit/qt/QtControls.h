@@ -24,8 +24,7 @@ QPalette KeepColoursWhenDisabled(QPalette palette);
 void InstallAccessibleImages();
 
 // What every control's widget does as a peer.
-template <class Widget, class Peer>
-class QtControl : public Widget, public Peer {
+template <class Widget, class Peer> class QtControl : public Widget, public Peer {
 public:
     using Widget::Widget;
 

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-
 namespace zorbelin::toolkit::qt {
 
 namespace {
@@ -122,11 +121,8 @@ void QtForm::keyPressEvent(QKeyEvent* event)
         form_.EnterPressed();
         event->accept();
         return;
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
+    case Qt::Key_Escape: event->accept(); return;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

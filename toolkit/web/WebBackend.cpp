@@ -14,10 +14,7 @@
 
 namespace zorbelin::toolkit {
 
-std::unique_ptr<TBackend> MakeBackend(int&, char**)
-{
-    return std::make_unique<web::WebBackend>();
-}
+std::unique_ptr<TBackend> MakeBackend(int&, char**) { return std::make_unique<web::WebBackend>(); }
 
 } // namespace zorbelin::toolkit
 
@@ -59,7 +56,20 @@ namespace zorbelin::toolkit::web {
 namespace {
 
 // Page events: target 0 is the keyboard; the keys as the page numbers them.
-enum Key { kTab = 1, kEnter, kSpace, kEscape, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kUp, kDown };
+enum Key {
+    kTab = 1,
+    kEnter,
+    kSpace,
+    kEscape,
+    kLeft,
+    kRight,
+    kHome,
+    kEnd,
+    kPageUp,
+    kPageDown,
+    kUp,
+    kDown
+};
 constexpr int kShift = 1;
 // What the page reports of a control or form.
 enum Event { evClick = 1, evFocus, evClose, evStep, evPage, evSet, evHome, evEnd };
@@ -179,13 +189,11 @@ WebForm* FormPeerOf(TForm* form) { return form ? static_cast<WebForm*>(&form->Pe
 } // namespace
 
 // What every control's peer shares: its element, its place, the focus.
-template <class Base>
-class WebControl : public Base {
+template <class Base> class WebControl : public Base {
 public:
     WebControl(TControl& control, TForm* parent, TBounds bounds)
         : control_(control), form_(FormPeerOf(parent)), bounds_(bounds)
-    {
-    }
+    {}
     ~WebControl() override
     {
         if (form_)
@@ -275,8 +283,7 @@ public:
     {
         Listen([](int, int) {});
         ZbCreateLabel(id_, form_ ? form_->Id() : 0, std::string(caption).c_str(), topLeft.X,
-                      topLeft.Y, WebFace(font.Face), font.PixelHeight, font.Bold,
-                      Rgb(font.Color));
+                      topLeft.Y, WebFace(font.Face), font.PixelHeight, font.Bold, Rgb(font.Color));
         Fit();
     }
     void SetCaption(std::string_view caption) override
@@ -391,7 +398,8 @@ private:
         rgba_.resize(static_cast<std::size_t>(rect.Width) * rect.Height * 4);
         std::uint8_t* out = rgba_.data();
         for (int y = rect.Top; y < rect.Top + rect.Height; ++y) {
-            const std::uint32_t* row = surface.Bits() + static_cast<std::size_t>(y) * surface.Width();
+            const std::uint32_t* row =
+                surface.Bits() + static_cast<std::size_t>(y) * surface.Width();
             for (int x = rect.Left; x < rect.Left + rect.Width; ++x) {
                 const std::uint32_t p = row[x];
                 *out++ = static_cast<std::uint8_t>(p >> 16);

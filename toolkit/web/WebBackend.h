@@ -37,14 +37,11 @@ public:
     std::unique_ptr<TButtonPeer> CreateButton(TBitBtn& button, TForm* parent,
                                               std::string_view caption, TBounds bounds,
                                               const FontSpec& font, TBitBtnKind kind) override;
-    std::unique_ptr<TLabelPeer> CreateLabel(TLabel& label, TForm* parent,
-                                            std::string_view caption, TPoint topLeft,
-                                            const FontSpec& font) override;
-    std::unique_ptr<TScrollBarPeer> CreateScrollBar(TScrollBar& bar, TForm* parent,
-                                                    TBounds bounds, int min, int max,
-                                                    int position) override;
-    std::unique_ptr<TImagePeer> CreateImage(TImage& image, TForm* parent,
-                                            TBounds bounds) override;
+    std::unique_ptr<TLabelPeer> CreateLabel(TLabel& label, TForm* parent, std::string_view caption,
+                                            TPoint topLeft, const FontSpec& font) override;
+    std::unique_ptr<TScrollBarPeer> CreateScrollBar(TScrollBar& bar, TForm* parent, TBounds bounds,
+                                                    int min, int max, int position) override;
+    std::unique_ptr<TImagePeer> CreateImage(TImage& image, TForm* parent, TBounds bounds) override;
     std::unique_ptr<TTimerPeer> CreateTimer(TTimer& timer) override;
 
     void ProcessEvents() override;

@@ -17,8 +17,8 @@ namespace zorbelin::assetgen {
 namespace {
 
 constexpr int kWidth = 370, kHeight = 345;
-constexpr double kAxisX = 28;    // vertical axis
-constexpr double kAxisY = 150;   // horizontal axis
+constexpr double kAxisX = 28;     // vertical axis
+constexpr double kAxisY = 150;    // horizontal axis
 constexpr double kLatticePx = 56; // the lattice constant on the picture
 constexpr double kPeakPx = 95;    // height of the attraction peak
 

@@ -20,15 +20,15 @@ constexpr int kWidth = 400, kHeight = 173;
 constexpr int kGlasses = 5;
 constexpr double kPitch = 77;
 constexpr double kFirstCentre = 46;
-constexpr double kRimY = 12;        // centre of the rim ellipse
-constexpr double kBaseY = 146;      // centre of the foot ellipse
-constexpr double kRimHalf = 28.5;   // half widths at rim and foot
+constexpr double kRimY = 12;      // centre of the rim ellipse
+constexpr double kBaseY = 146;    // centre of the foot ellipse
+constexpr double kRimHalf = 28.5; // half widths at rim and foot
 constexpr double kFootHalf = 25.5;
 constexpr double kRimRy = 4.5, kFootRy = 3.6;
 constexpr double kWall = 2.0;
-constexpr double kWaterY = 38;      // centre of the water surface
+constexpr double kWaterY = 38; // centre of the water surface
 constexpr double kInnerBottomY = 137;
-constexpr double kTableY = 118;     // far edge of the table
+constexpr double kTableY = 118; // far edge of the table
 
 double HalfWidthAt(double y)
 {
@@ -225,7 +225,8 @@ QImage PaintGlasses()
             path.addEllipse(QPointF(cx + 14, kBaseY - 4), kFootHalf + 10, kFootRy + 3.5);
             p.fillPath(path, QColor(70, 60, 50, 95));
             const double tint = 0.25 + 0.12 * i;
-            p.fillPath(path.translated(4, -1) & path, QColor(120, 40, 130, static_cast<int>(60 * tint)));
+            p.fillPath(path.translated(4, -1) & path,
+                       QColor(120, 40, 130, static_cast<int>(60 * tint)));
         }
     }
     Blur(shadows, 3.0);
@@ -247,11 +248,13 @@ QImage PaintGlasses()
         streakScale = streakScale > 0 ? 1.0 / streakScale : 0;
         const double streakGain[] = {2.2, 1.9, 1.4, 0.6, 0.0};
 
-        for (int y = static_cast<int>(kWaterY - kRimRy - 1); y <= static_cast<int>(kBaseY + kFootRy + 1); ++y) {
+        for (int y = static_cast<int>(kWaterY - kRimRy - 1);
+             y <= static_cast<int>(kBaseY + kFootRy + 1); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             const double half = HalfWidthAt(y) - kWall;
             const double ry = RyAt(y);
-            for (int x = static_cast<int>(cx - half - 1); x <= static_cast<int>(cx + half + 1); ++x) {
+            for (int x = static_cast<int>(cx - half - 1); x <= static_cast<int>(cx + half + 1);
+                 ++x) {
                 const double px = x + 0.5, py = y + 0.5;
                 const double u = (px - cx) / half;
                 if (std::abs(u) >= 1)
@@ -262,7 +265,8 @@ QImage PaintGlasses()
                 if (py < surfaceBack || py > bottomFront)
                     continue;
                 // Coverage at the curved ends keeps the edges smooth.
-                const double cover = Clamp01(py - surfaceBack + 0.5) * Clamp01(bottomFront - py + 0.5) *
+                const double cover = Clamp01(py - surfaceBack + 0.5) *
+                                     Clamp01(bottomFront - py + 0.5) *
                                      Clamp01((1 - std::abs(u)) * half + 0.5);
                 const QRgb old = line[x];
                 Rgb base{qRed(old) * 0.95, qGreen(old) * 0.975, qBlue(old) * 0.99};
@@ -271,8 +275,7 @@ QImage PaintGlasses()
                 base = {base.r * lens, base.g * lens, base.b * lens};
                 const double path = 0.35 + 0.65 * s; // light's path through the water
                 const double streak = dye.Sample(px, py) * streakScale * streakGain[i];
-                double density = evenShare[i] * evenLevel * path +
-                                 streak * (0.6 + 0.4 * s);
+                double density = evenShare[i] * evenLevel * path + streak * (0.6 + 0.4 * s);
                 if (py < surfaceFront) {
                     // The surface seen from above: brighter, the dye seen through it.
                     base = {base.r * 1.03 + 4, base.g * 1.03 + 4, base.b * 1.03 + 5};
@@ -281,8 +284,9 @@ QImage PaintGlasses()
                 const Rgb c = ThroughDye(base, density);
                 const Rgb o{static_cast<double>(qRed(old)), static_cast<double>(qGreen(old)),
                             static_cast<double>(qBlue(old))};
-                line[x] = qRgb(ClampByte(o.r + (c.r - o.r) * cover), ClampByte(o.g + (c.g - o.g) * cover),
-                               ClampByte(o.b + (c.b - o.b) * cover));
+                line[x] =
+                    qRgb(ClampByte(o.r + (c.r - o.r) * cover), ClampByte(o.g + (c.g - o.g) * cover),
+                         ClampByte(o.b + (c.b - o.b) * cover));
             }
         }
 
@@ -351,7 +355,8 @@ QImage PaintGlasses()
             g.setColorAt(0.8, QColor(255, 255, 255, alpha));
             g.setColorAt(1.0, QColor(255, 255, 255, 0));
             QPainterPath band;
-            const double t0 = (from - kRimY) / (kBaseY - kRimY), t1 = (to - kRimY) / (kBaseY - kRimY);
+            const double t0 = (from - kRimY) / (kBaseY - kRimY),
+                         t1 = (to - kRimY) / (kBaseY - kRimY);
             const double x0 = xTop + (xBottom - xTop) * t0, x1 = xTop + (xBottom - xTop) * t1;
             band.moveTo(x0, from);
             band.lineTo(x0 + width, from);

@@ -40,8 +40,8 @@ QLinearGradient MetalAcross(QPointF from, QPointF to, double base)
 }
 
 // Upright cylinder from yTop to yBottom with a flat top seen from above.
-void Cylinder(QPainter& p, double cx, double rx, double ry, double yTop, double yBottom, double base,
-              bool cap = true)
+void Cylinder(QPainter& p, double cx, double rx, double ry, double yTop, double yBottom,
+              double base, bool cap = true)
 {
     QPainterPath body;
     body.moveTo(cx - rx, yTop);
@@ -105,13 +105,15 @@ QImage WoodTexture(int w, int h, std::uint32_t seed, double base, double contras
         for (int x = 0; x < w; ++x) {
             // Long wavy growth lines, fine fibres and the broad ribbon figure
             // of mahogany.
-            const double warp = 16.0 * Fbm(x / 130.0, y / 32.0, 4, seed) + 2.5 * Fbm(x / 18.0, y / 6.0, 2, seed + 3);
+            const double warp = 16.0 * Fbm(x / 130.0, y / 32.0, 4, seed) +
+                                2.5 * Fbm(x / 18.0, y / 6.0, 2, seed + 3);
             const double t = (y + warp) / spacing;
             double ring = 0.5 + 0.5 * std::sin(6.2832 * t);
             ring = ring * ring * ring * ring;
             const double fibre = Fbm(x / 45.0, y * 1.3, 3, seed + 7);
             const double figure = Fbm(x / 95.0, y / 22.0, 3, seed + 13);
-            const double v = base * (1.0 + contrast * (0.2 - 0.35 * ring - 0.3 * fibre + 0.7 * (figure - 0.5)));
+            const double v =
+                base * (1.0 + contrast * (0.2 - 0.35 * ring - 0.3 * fibre + 0.7 * (figure - 0.5)));
             line[x] = qRgb(ClampByte(v), ClampByte(v), ClampByte(v));
         }
     }
@@ -122,8 +124,8 @@ QImage WoodTexture(int w, int h, std::uint32_t seed, double base, double contras
 void DrawOnQuad(QPainter& p, const QImage& tex, const QPolygonF& quad)
 {
     QTransform t;
-    const QPolygonF rect({QPointF(0, 0), QPointF(tex.width(), 0), QPointF(tex.width(), tex.height()),
-                          QPointF(0, tex.height())});
+    const QPolygonF rect({QPointF(0, 0), QPointF(tex.width(), 0),
+                          QPointF(tex.width(), tex.height()), QPointF(0, tex.height())});
     if (!QTransform::quadToQuad(rect, quad, t))
         return;
     p.save();
@@ -201,9 +203,11 @@ QImage PaintMicroscope()
         s.setRenderHint(QPainter::Antialiasing);
         s.setPen(Qt::NoPen);
         s.setBrush(QColor(0, 0, 0, 150));
-        s.drawPolygon(QPolygonF({QPointF(30, 300), QPointF(262, 300), QPointF(266, 318), QPointF(36, 316)}));
+        s.drawPolygon(
+            QPolygonF({QPointF(30, 300), QPointF(262, 300), QPointF(266, 318), QPointF(36, 316)}));
         s.setBrush(QColor(0, 0, 0, 70));
-        s.drawPolygon(QPolygonF({QPointF(60, 105), QPointF(238, 105), QPointF(250, 240), QPointF(58, 240)}));
+        s.drawPolygon(
+            QPolygonF({QPointF(60, 105), QPointF(238, 105), QPointF(250, 240), QPointF(58, 240)}));
         s.end();
         Blur(shadow, 6);
         p.drawImage(0, 0, shadow);
@@ -218,12 +222,14 @@ QImage PaintMicroscope()
         g.setColorAt(1, Grey(0, 0.35));
         ShadeQuad(p, QPolygonF({lidTopL, lidTopR, backR, backL}), g);
     }
-    const QPolygonF lining({QPointF(55, 122), QPointF(212, 122), QPointF(217, 218), QPointF(50, 218)});
+    const QPolygonF lining(
+        {QPointF(55, 122), QPointF(212, 122), QPointF(217, 218), QPointF(50, 218)});
     {
         QImage cloth(160, 100, QImage::Format_RGB32);
         for (int y = 0; y < cloth.height(); ++y)
             for (int x = 0; x < cloth.width(); ++x) {
-                const double v = 58 + 14 * Fbm(x / 18.0, y / 18.0, 4, 41) + 4 * ValueNoise(x * 1.7, y * 1.7, 43);
+                const double v =
+                    58 + 14 * Fbm(x / 18.0, y / 18.0, 4, 41) + 4 * ValueNoise(x * 1.7, y * 1.7, 43);
                 cloth.setPixel(x, y, qRgb(ClampByte(v), ClampByte(v), ClampByte(v)));
             }
         DrawOnQuad(p, cloth, lining);
@@ -280,7 +286,8 @@ QImage PaintMicroscope()
         p.setBrush(Grey(25));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(133.5, 280), 1.6, 1.6);
-        p.drawPolygon(QPolygonF({QPointF(132.6, 280), QPointF(134.4, 280), QPointF(135, 285.5), QPointF(132, 285.5)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(132.6, 280), QPointF(134.4, 280), QPointF(135, 285.5), QPointF(132, 285.5)}));
         // Bottom moulding and the corner edges.
         p.setPen(QPen(Grey(30, 0.7), 1.0));
         p.drawLine(QPointF(22, 300.5), QPointF(245, 300.5));
@@ -294,12 +301,14 @@ QImage PaintMicroscope()
     // Top of the case: the rim round a fitted tray lined with cloth.
     const QImage rimWood = WoodTexture(230, 44, 17, 128, 0.45, 14);
     DrawOnQuad(p, rimWood, QPolygonF({backL, backR, frontR, frontL}));
-    const QPolygonF tray({QPointF(47, 229), QPointF(220, 229), QPointF(236, 261), QPointF(31, 261)});
+    const QPolygonF tray(
+        {QPointF(47, 229), QPointF(220, 229), QPointF(236, 261), QPointF(31, 261)});
     {
         QImage cloth(200, 40, QImage::Format_RGB32);
         for (int y = 0; y < cloth.height(); ++y)
             for (int x = 0; x < cloth.width(); ++x) {
-                const double v = 70 + 16 * Fbm(x / 14.0, y / 10.0, 4, 51) + 5 * ValueNoise(x * 1.9, y * 1.9, 53);
+                const double v =
+                    70 + 16 * Fbm(x / 14.0, y / 10.0, 4, 51) + 5 * ValueNoise(x * 1.9, y * 1.9, 53);
                 cloth.setPixel(x, y, qRgb(ClampByte(v), ClampByte(v), ClampByte(v)));
             }
         DrawOnQuad(p, cloth, tray);
@@ -353,8 +362,8 @@ QImage PaintMicroscope()
     }
 
     // --- The microscope ---
-    const double px = 100;  // pillar axis
-    const double ax = 188;  // optical axis: lens, stage and mirror
+    const double px = 100; // pillar axis
+    const double ax = 188; // optical axis: lens, stage and mirror
     // Foot screwed into the tray.
     Cylinder(p, px, 18, 5.8, 239, 246, 118);
     Cylinder(p, px, 11.5, 3.8, 232, 239, 130);
@@ -407,7 +416,8 @@ QImage PaintMicroscope()
         p.setBrush(ring);
         p.drawEllipse(rim);
         const QRectF glass = rim.adjusted(3.5, 3.0, -3.5, -3.0);
-        QRadialGradient r(QPointF(glass.center().x() - 4, glass.center().y() - 4), glass.width() * 0.7);
+        QRadialGradient r(QPointF(glass.center().x() - 4, glass.center().y() - 4),
+                          glass.width() * 0.7);
         r.setColorAt(0, Grey(250));
         r.setColorAt(0.45, Grey(205));
         r.setColorAt(1, Grey(95));
@@ -455,7 +465,8 @@ QImage PaintMicroscope()
         p.drawEllipse(QRectF(cx - rx, cy - ry, 2 * rx, 2 * ry));
         p.setPen(QPen(Grey(250, 0.7), 0.7));
         p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(cx - rx + 0.8, cy - ry + 0.8, 2 * rx - 1.6, 2 * ry - 1.6), 100 * 16, 110 * 16);
+        p.drawArc(QRectF(cx - rx + 0.8, cy - ry + 0.8, 2 * rx - 1.6, 2 * ry - 1.6), 100 * 16,
+                  110 * 16);
         // The slide, longer than the stage is wide.
         const QPolygonF slide({QPointF(cx - 33, cy - 3.8), QPointF(cx + 31, cy - 4.6),
                                QPointF(cx + 33, cy + 1.2), QPointF(cx - 31, cy + 2.0)});
@@ -588,9 +599,9 @@ QImage PaintMicroscope()
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kWidth; ++x) {
             double v = qRed(line[x]) / 255.0;
-            v = v * v * (3 - 2 * v) * 0.5 + v * 0.5;        // a little more contrast
+            v = v * v * (3 - 2 * v) * 0.5 + v * 0.5;            // a little more contrast
             v *= 0.93 + 0.1 * Fbm(x / 110.0, y / 110.0, 3, 77); // uneven development
-            v = 0.05 + 0.90 * v;                                 // paper white, print black
+            v = 0.05 + 0.90 * v;                                // paper white, print black
             line[x] = qRgb(ClampByte(v * 255), ClampByte(v * 255), ClampByte(v * 255));
         }
     }

@@ -87,14 +87,16 @@ void Blur(QImage& image, double sigma)
             for (int x = 0; x < w; ++x) {
                 double sum = 0;
                 for (int k = -radius; k <= radius; ++k)
-                    sum += kernel[k + radius] * c[static_cast<std::size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
+                    sum += kernel[k + radius] *
+                           c[static_cast<std::size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
                 temp[static_cast<std::size_t>(y) * w + x] = sum;
             }
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 double sum = 0;
                 for (int k = -radius; k <= radius; ++k)
-                    sum += kernel[k + radius] * temp[static_cast<std::size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+                    sum += kernel[k + radius] *
+                           temp[static_cast<std::size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
                 c[static_cast<std::size_t>(y) * w + x] = sum;
             }
     }
@@ -144,8 +146,8 @@ void AddGrain(QImage& image, double amount, std::uint64_t seed, bool monochrome)
             const double weight = 0.35 + 2.6 * l * (1 - l);
             const double n = rng.Normal() * amount * weight;
             if (monochrome) {
-                line[x] = qRgb(ClampByte(qRed(c) + n), ClampByte(qGreen(c) + n),
-                               ClampByte(qBlue(c) + n));
+                line[x] =
+                    qRgb(ClampByte(qRed(c) + n), ClampByte(qGreen(c) + n), ClampByte(qBlue(c) + n));
             } else {
                 line[x] = qRgb(ClampByte(qRed(c) + n + rng.Normal() * amount * 0.3),
                                ClampByte(qGreen(c) + n + rng.Normal() * amount * 0.3),
@@ -165,7 +167,8 @@ void Vignette(QImage& image, double strength, double inner, double outer)
             const double d = std::sqrt(dx * dx + dy * dy) / std::sqrt(2.0);
             const double f = 1 - strength * Smoothstep(inner, outer, d);
             const QRgb c = line[x];
-            line[x] = qRgb(ClampByte(qRed(c) * f), ClampByte(qGreen(c) * f), ClampByte(qBlue(c) * f));
+            line[x] =
+                qRgb(ClampByte(qRed(c) * f), ClampByte(qGreen(c) * f), ClampByte(qBlue(c) * f));
         }
     }
 }
@@ -218,8 +221,8 @@ bool WriteJpeg(const QImage& source, const QString& path, int quality, bool grey
         const uchar* src = image.constScanLine(static_cast<int>(cinfo.next_scanline));
         if (grey) {
             for (int x = 0; x < image.width(); ++x)
-                row[x] = static_cast<JSAMPLE>(
-                    ClampByte(src[3 * x] * 0.299 + src[3 * x + 1] * 0.587 + src[3 * x + 2] * 0.114));
+                row[x] = static_cast<JSAMPLE>(ClampByte(
+                    src[3 * x] * 0.299 + src[3 * x + 1] * 0.587 + src[3 * x + 2] * 0.114));
         } else {
             std::copy(src, src + row.size(), row.begin());
         }

@@ -60,7 +60,6 @@ void Vignette(QImage& image, double strength, double inner, double outer);
 void MakeGrey(QImage& image);
 
 // Baseline JPEG, greyscale pictures as one-component files.
-bool WriteJpeg(const QImage& image, const QString& path, int quality, bool grey,
-               bool fullChroma);
+bool WriteJpeg(const QImage& image, const QString& path, int quality, bool grey, bool fullChroma);
 
 } // namespace zorbelin::assetgen

@@ -26,7 +26,8 @@ QColor Grey(double v, double alpha = 1.0)
 }
 
 // The figure is drawn in its own coordinates and placed by this transform.
-const QTransform kFigure = QTransform::fromTranslate(152, 162).scale(1.28, 1.28).translate(-155, -150);
+const QTransform kFigure =
+    QTransform::fromTranslate(152, 162).scale(1.28, 1.28).translate(-155, -150);
 
 // Paints with `draw` (in figure coordinates) on a fresh layer, softens it
 // (sigma in pixels) and lays it on `target`, optionally only inside `clip`.
@@ -63,22 +64,38 @@ double HeadHeight(double x, double y)
     double h = 40 * std::sqrt(std::max(0.0, 1 - dx * dx - vertical));
     static const Bump bumps[] = {
         // nose: ridge, tip, wings
-        {134, 112, 2.6, 4.5, 5.5}, {133, 120, 3.0, 5.0, 7.5}, {131.5, 128, 3.4, 5.0, 9.5},
-        {130, 135, 3.6, 3.2, 9.5}, {136.5, 139, 3.0, 2.4, 3.5}, {127, 139, 2.0, 2.0, 2.5},
+        {134, 112, 2.6, 4.5, 5.5},
+        {133, 120, 3.0, 5.0, 7.5},
+        {131.5, 128, 3.4, 5.0, 9.5},
+        {130, 135, 3.6, 3.2, 9.5},
+        {136.5, 139, 3.0, 2.4, 3.5},
+        {127, 139, 2.0, 2.0, 2.5},
         // brow ridge and frontal bosses
-        {124, 106, 5, 2.8, 3.5}, {138, 106, 5, 3.0, 3.0}, {154, 106, 8, 3.0, 3.5},
-        {132, 86, 9, 8, 2.5}, {158, 84, 11, 9, 2.0},
+        {124, 106, 5, 2.8, 3.5},
+        {138, 106, 5, 3.0, 3.0},
+        {154, 106, 8, 3.0, 3.5},
+        {132, 86, 9, 8, 2.5},
+        {158, 84, 11, 9, 2.0},
         // eye sockets (hollow) and the eyeballs in them
-        {153, 116.5, 7.5, 4.6, -7.0}, {125, 116.5, 4.5, 4.2, -5.0},
-        {153, 116.5, 4.2, 2.6, 3.5}, {125.5, 116.8, 2.8, 2.2, 2.5},
+        {153, 116.5, 7.5, 4.6, -7.0},
+        {125, 116.5, 4.5, 4.2, -5.0},
+        {153, 116.5, 4.2, 2.6, 3.5},
+        {125.5, 116.8, 2.8, 2.2, 2.5},
         // cheekbones, the hollow below them, the cheek by the mouth
-        {162, 128, 8, 6, 3.5}, {124, 127, 4, 6, 2.0}, {164, 145, 7, 7, -3.5},
-        {148, 143, 5, 5, 2.5}, {126, 146, 3, 5, 1.5},
+        {162, 128, 8, 6, 3.5},
+        {124, 127, 4, 6, 2.0},
+        {164, 145, 7, 7, -3.5},
+        {148, 143, 5, 5, 2.5},
+        {126, 146, 3, 5, 1.5},
         // mouth: lips, the line between them, the groove above the chin
-        {138, 148.5, 6, 2.3, 2.0}, {138, 155, 6, 2.0, 2.2}, {138, 151.8, 8, 0.9, -1.8},
+        {138, 148.5, 6, 2.3, 2.0},
+        {138, 155, 6, 2.0, 2.2},
+        {138, 151.8, 8, 0.9, -1.8},
         {138, 159.5, 5, 1.6, -1.6},
         // chin, jowls, jaw
-        {139, 165, 7, 5.5, 7.0}, {154, 161, 8, 6, 4.0}, {170, 154, 8, 8, 3.0},
+        {139, 165, 7, 5.5, 7.0},
+        {154, 161, 8, 6, 4.0},
+        {170, 154, 8, 8, 3.0},
         // temple hollow
         {178, 100, 6, 9, -3.0},
     };
@@ -115,8 +132,10 @@ void ShadeHead(QImage& image, const QPainterPath& outline)
             if (!outline.contains(f))
                 continue;
             const double e = 0.5;
-            const double hx = (HeadHeight(f.x() + e, f.y()) - HeadHeight(f.x() - e, f.y())) / (2 * e);
-            const double hy = (HeadHeight(f.x(), f.y() + e) - HeadHeight(f.x(), f.y() - e)) / (2 * e);
+            const double hx =
+                (HeadHeight(f.x() + e, f.y()) - HeadHeight(f.x() - e, f.y())) / (2 * e);
+            const double hy =
+                (HeadHeight(f.x(), f.y() + e) - HeadHeight(f.x(), f.y() - e)) / (2 * e);
             double nx = -hx, ny = -hy, nz = 1.0;
             const double nn = std::sqrt(nx * nx + ny * ny + nz * nz);
             nx /= nn;
@@ -131,8 +150,8 @@ void ShadeHead(QImage& image, const QPainterPath& outline)
             const double lxy = std::hypot(lx, ly);
             for (int k = 1; k <= 40; ++k) {
                 const double t = 0.5 * k;
-                const double over = HeadHeight(f.x() + lx / lxy * t, f.y() + ly / lxy * t) -
-                                    (h0 + lz / lxy * t);
+                const double over =
+                    HeadHeight(f.x() + lx / lxy * t, f.y() + ly / lxy * t) - (h0 + lz / lxy * t);
                 if (over > 0)
                     shadow = std::max(shadow, std::min(1.0, over / 1.5));
             }
@@ -140,7 +159,8 @@ void ShadeHead(QImage& image, const QPainterPath& outline)
             // A soft sheen on forehead, nose and cheekbone.
             const double hxv = lx / ln, hyv = ly / ln, hzv = lz / ln + 1.0;
             const double hn = std::sqrt(hxv * hxv + hyv * hyv + hzv * hzv);
-            const double specular = std::pow(std::max(0.0, (nx * hxv + ny * hyv + nz * hzv) / hn), 14);
+            const double specular =
+                std::pow(std::max(0.0, (nx * hxv + ny * hyv + nz * hzv) / hn), 14);
             // Fill light from the front right keeps the shaded side readable.
             const double fx = 0.45, fy = -0.10, fz = 0.89;
             const double fill = std::max(0.0, nx * fx + ny * fy + nz * fz);
@@ -148,7 +168,9 @@ void ShadeHead(QImage& image, const QPainterPath& outline)
             const double blotch = 1.0 + 0.07 * (Fbm(f.x() / 5.0, f.y() / 5.0, 3, 313) - 0.5);
             // Light thrown up by the white neckcloth onto the underside of the jaw.
             const double bounce = std::max(0.0, ny * 0.95 + nz * 0.3);
-            const double v = (255 * (0.20 + 0.60 * light + 0.20 * fill + 0.22 * bounce) + 22 * specular) * blotch;
+            const double v =
+                (255 * (0.20 + 0.60 * light + 0.20 * fill + 0.22 * bounce) + 22 * specular) *
+                blotch;
             line[x] = qRgb(ClampByte(v), ClampByte(v), ClampByte(v));
         }
     }
@@ -192,7 +214,8 @@ QPainterPath Closed(std::initializer_list<QPointF> points)
     const std::size_t n = pt.size();
     QPainterPath path(pt[0]);
     for (std::size_t i = 0; i < n; ++i) {
-        const QPointF p0 = pt[(i + n - 1) % n], p1 = pt[i], p2 = pt[(i + 1) % n], p3 = pt[(i + 2) % n];
+        const QPointF p0 = pt[(i + n - 1) % n], p1 = pt[i], p2 = pt[(i + 1) % n],
+                      p3 = pt[(i + 2) % n];
         path.cubicTo(p1 + (p2 - p0) / 6.0, p2 - (p3 - p1) / 6.0, p2);
     }
     path.closeSubpath();
@@ -252,9 +275,18 @@ QImage PaintPortrait()
 
     // --- Body: the dark coat ---
     const QPainterPath coat = Closed({
-        QPointF(10, 357), QPointF(30, 290), QPointF(52, 238), QPointF(78, 212), QPointF(110, 198),
-        QPointF(140, 196), QPointF(185, 190), QPointF(222, 200), QPointF(252, 220), QPointF(272, 262),
-        QPointF(288, 330), QPointF(295, 357),
+        QPointF(10, 357),
+        QPointF(30, 290),
+        QPointF(52, 238),
+        QPointF(78, 212),
+        QPointF(110, 198),
+        QPointF(140, 196),
+        QPointF(185, 190),
+        QPointF(222, 200),
+        QPointF(252, 220),
+        QPointF(272, 262),
+        QPointF(288, 330),
+        QPointF(295, 357),
     });
     Layer(image, 0.6, [&](QPainter& p) {
         QLinearGradient g(QPointF(40, 200), QPointF(280, 330));
@@ -269,28 +301,53 @@ QImage PaintPortrait()
     Layer(
         image, 2.2,
         [&](QPainter& p) {
-            Stroke(p, Curve({QPointF(62, 236), QPointF(54, 270), QPointF(46, 320), QPointF(42, 357)}), 7, Grey(95, 0.55));
-            Stroke(p, Curve({QPointF(85, 222), QPointF(80, 250), QPointF(78, 290)}), 4, Grey(90, 0.45));
-            Stroke(p, Curve({QPointF(232, 214), QPointF(252, 250), QPointF(262, 300), QPointF(270, 357)}), 6, Grey(80, 0.45));
-            Stroke(p, Curve({QPointF(205, 232), QPointF(222, 268), QPointF(236, 320)}), 3, Grey(14, 0.7));
-            Stroke(p, Curve({QPointF(60, 300), QPointF(80, 318), QPointF(96, 350)}), 3, Grey(14, 0.7));
-            Stroke(p, Curve({QPointF(244, 290), QPointF(252, 322), QPointF(258, 357)}), 2.5, Grey(12, 0.7));
+            Stroke(p,
+                   Curve({QPointF(62, 236), QPointF(54, 270), QPointF(46, 320), QPointF(42, 357)}),
+                   7, Grey(95, 0.55));
+            Stroke(p, Curve({QPointF(85, 222), QPointF(80, 250), QPointF(78, 290)}), 4,
+                   Grey(90, 0.45));
+            Stroke(
+                p,
+                Curve({QPointF(232, 214), QPointF(252, 250), QPointF(262, 300), QPointF(270, 357)}),
+                6, Grey(80, 0.45));
+            Stroke(p, Curve({QPointF(205, 232), QPointF(222, 268), QPointF(236, 320)}), 3,
+                   Grey(14, 0.7));
+            Stroke(p, Curve({QPointF(60, 300), QPointF(80, 318), QPointF(96, 350)}), 3,
+                   Grey(14, 0.7));
+            Stroke(p, Curve({QPointF(244, 290), QPointF(252, 322), QPointF(258, 357)}), 2.5,
+                   Grey(12, 0.7));
         },
         &coat);
 
     // Lapels: broad, turned back, their edges catching the light.
     const QPainterPath leftLapel = Closed({
-        QPointF(96, 200), QPointF(116, 196), QPointF(124, 226), QPointF(132, 262), QPointF(138, 300),
-        QPointF(122, 292), QPointF(102, 262), QPointF(84, 226),
+        QPointF(96, 200),
+        QPointF(116, 196),
+        QPointF(124, 226),
+        QPointF(132, 262),
+        QPointF(138, 300),
+        QPointF(122, 292),
+        QPointF(102, 262),
+        QPointF(84, 226),
     });
     const QPainterPath rightLapel = Closed({
-        QPointF(178, 192), QPointF(204, 198), QPointF(214, 230), QPointF(198, 268), QPointF(170, 306),
-        QPointF(166, 268), QPointF(172, 226),
+        QPointF(178, 192),
+        QPointF(204, 198),
+        QPointF(214, 230),
+        QPointF(198, 268),
+        QPointF(170, 306),
+        QPointF(166, 268),
+        QPointF(172, 226),
     });
     // Waistcoat and shirt in the opening between the lapels.
     const QPainterPath opening = Closed({
-        QPointF(118, 200), QPointF(176, 196), QPointF(172, 240), QPointF(166, 290), QPointF(150, 330),
-        QPointF(136, 296), QPointF(126, 244),
+        QPointF(118, 200),
+        QPointF(176, 196),
+        QPointF(172, 240),
+        QPointF(166, 290),
+        QPointF(150, 330),
+        QPointF(136, 296),
+        QPointF(126, 244),
     });
     Layer(image, 0.6, [&](QPainter& p) {
         QLinearGradient vest(QPointF(120, 200), QPointF(170, 320));
@@ -301,8 +358,8 @@ QImage PaintPortrait()
         p.setPen(Qt::NoPen);
         p.drawPath(opening);
         // The shirt frill below the neckcloth.
-        const QPainterPath frill = Closed({QPointF(134, 200), QPointF(160, 198), QPointF(156, 224), QPointF(148, 248),
-                                           QPointF(140, 226)});
+        const QPainterPath frill = Closed({QPointF(134, 200), QPointF(160, 198), QPointF(156, 224),
+                                           QPointF(148, 248), QPointF(140, 226)});
         QLinearGradient shirt(QPointF(130, 200), QPointF(165, 260));
         shirt.setColorAt(0, Grey(232));
         shirt.setColorAt(1, Grey(165));
@@ -310,7 +367,8 @@ QImage PaintPortrait()
         p.drawPath(frill);
         p.setPen(QPen(Grey(140, 0.8), 0.9));
         for (int k = 0; k < 4; ++k)
-            p.drawPath(Curve({QPointF(139 + 4 * k, 206), QPointF(141 + 3 * k, 222), QPointF(145 + 1.5 * k, 240)}));
+            p.drawPath(Curve({QPointF(139 + 4 * k, 206), QPointF(141 + 3 * k, 222),
+                              QPointF(145 + 1.5 * k, 240)}));
         // Waistcoat buttons.
         for (int k = 0; k < 3; ++k) {
             const QPointF c(158 - 4 * k, 268 + 18 * k);
@@ -335,17 +393,30 @@ QImage PaintPortrait()
         p.setBrush(h);
         p.drawPath(rightLapel);
         // Lit edges of the turned-back cloth.
-        Stroke(p, Curve({QPointF(116, 198), QPointF(124, 226), QPointF(132, 262), QPointF(138, 300)}), 1.3, Grey(125, 0.8));
-        Stroke(p, Curve({QPointF(178, 194), QPointF(172, 226), QPointF(166, 268), QPointF(170, 306)}), 1.0, Grey(95, 0.7));
-        Stroke(p, Curve({QPointF(84, 226), QPointF(102, 262), QPointF(122, 292)}), 1.0, Grey(15, 0.8));
+        Stroke(p,
+               Curve({QPointF(116, 198), QPointF(124, 226), QPointF(132, 262), QPointF(138, 300)}),
+               1.3, Grey(125, 0.8));
+        Stroke(p,
+               Curve({QPointF(178, 194), QPointF(172, 226), QPointF(166, 268), QPointF(170, 306)}),
+               1.0, Grey(95, 0.7));
+        Stroke(p, Curve({QPointF(84, 226), QPointF(102, 262), QPointF(122, 292)}), 1.0,
+               Grey(15, 0.8));
     });
 
     // High coat collar standing behind the neck.
     const QPainterPath collarBack = Closed({
-        QPointF(102, 200), QPointF(103, 184), QPointF(111, 172), QPointF(120, 178), QPointF(121, 198),
+        QPointF(102, 200),
+        QPointF(103, 184),
+        QPointF(111, 172),
+        QPointF(120, 178),
+        QPointF(121, 198),
     });
     const QPainterPath collarRight = Closed({
-        QPointF(178, 196), QPointF(184, 170), QPointF(196, 154), QPointF(208, 158), QPointF(214, 182),
+        QPointF(178, 196),
+        QPointF(184, 170),
+        QPointF(196, 154),
+        QPointF(208, 158),
+        QPointF(214, 182),
         QPointF(206, 202),
     });
     Layer(image, 0.6, [&](QPainter& p) {
@@ -361,13 +432,22 @@ QImage PaintPortrait()
         h.setColorAt(1, Grey(30));
         p.setBrush(h);
         p.drawPath(collarRight);
-        Stroke(p, Curve({QPointF(196, 155), QPointF(207, 159), QPointF(213, 180)}), 1.0, Grey(90, 0.7));
+        Stroke(p, Curve({QPointF(196, 155), QPointF(207, 159), QPointF(213, 180)}), 1.0,
+               Grey(90, 0.7));
     });
 
     // --- Neckcloth: white linen wound high round the neck ---
     const QPainterPath neckcloth = Closed({
-        QPointF(118, 176), QPointF(128, 164), QPointF(146, 170), QPointF(166, 164), QPointF(182, 156),
-        QPointF(190, 166), QPointF(188, 184), QPointF(172, 196), QPointF(148, 201), QPointF(126, 197),
+        QPointF(118, 176),
+        QPointF(128, 164),
+        QPointF(146, 170),
+        QPointF(166, 164),
+        QPointF(182, 156),
+        QPointF(190, 166),
+        QPointF(188, 184),
+        QPointF(172, 196),
+        QPointF(148, 201),
+        QPointF(126, 197),
         QPointF(116, 188),
     });
     Layer(image, 0.6, [&](QPainter& p) {
@@ -386,31 +466,56 @@ QImage PaintPortrait()
         image, 1.1,
         [&](QPainter& p) {
             // The turns of the wound cloth: a shaded crease under each lit roll.
-            Stroke(p, Curve({QPointF(117, 181), QPointF(134, 186), QPointF(156, 185), QPointF(174, 180), QPointF(190, 172)}), 1.8,
-                   Grey(125, 0.65));
-            Stroke(p, Curve({QPointF(119, 191), QPointF(140, 196), QPointF(162, 194), QPointF(182, 187)}), 1.6,
-                   Grey(130, 0.6));
-            Stroke(p, Curve({QPointF(121, 177), QPointF(136, 181), QPointF(156, 180), QPointF(172, 175)}), 1.4,
-                   Grey(255, 0.75));
-            Stroke(p, Curve({QPointF(121, 187), QPointF(140, 191), QPointF(160, 190), QPointF(178, 184)}), 1.2,
-                   Grey(255, 0.6));
+            Stroke(p,
+                   Curve({QPointF(117, 181), QPointF(134, 186), QPointF(156, 185),
+                          QPointF(174, 180), QPointF(190, 172)}),
+                   1.8, Grey(125, 0.65));
+            Stroke(
+                p,
+                Curve({QPointF(119, 191), QPointF(140, 196), QPointF(162, 194), QPointF(182, 187)}),
+                1.6, Grey(130, 0.6));
+            Stroke(
+                p,
+                Curve({QPointF(121, 177), QPointF(136, 181), QPointF(156, 180), QPointF(172, 175)}),
+                1.4, Grey(255, 0.75));
+            Stroke(
+                p,
+                Curve({QPointF(121, 187), QPointF(140, 191), QPointF(160, 190), QPointF(178, 184)}),
+                1.2, Grey(255, 0.6));
             // Shade under the chin and jaw.
-            Fill(p, Closed({QPointF(128, 166), QPointF(150, 172), QPointF(170, 166), QPointF(186, 158), QPointF(184, 168),
-                            QPointF(160, 177), QPointF(138, 175)}),
+            Fill(p,
+                 Closed({QPointF(128, 166), QPointF(150, 172), QPointF(170, 166), QPointF(186, 158),
+                         QPointF(184, 168), QPointF(160, 177), QPointF(138, 175)}),
                  Grey(105, 0.75));
             // The small knot in front, with its fold.
-            Fill(p, Closed({QPointF(140, 190), QPointF(150, 187), QPointF(157, 193), QPointF(151, 201), QPointF(142, 199)}),
+            Fill(p,
+                 Closed({QPointF(140, 190), QPointF(150, 187), QPointF(157, 193), QPointF(151, 201),
+                         QPointF(142, 199)}),
                  Grey(228, 0.95));
-            Stroke(p, Curve({QPointF(141, 193), QPointF(149, 195), QPointF(156, 194)}), 1.0, Grey(125, 0.8));
-            Stroke(p, Curve({QPointF(150, 188), QPointF(151, 194), QPointF(149, 200)}), 0.8, Grey(150, 0.6));
+            Stroke(p, Curve({QPointF(141, 193), QPointF(149, 195), QPointF(156, 194)}), 1.0,
+                   Grey(125, 0.8));
+            Stroke(p, Curve({QPointF(150, 188), QPointF(151, 194), QPointF(149, 200)}), 0.8,
+                   Grey(150, 0.6));
         },
         &neckcloth);
 
     // --- Head ---
     const QPainterPath head = Closed({
-        QPointF(150, 64),  QPointF(176, 70),  QPointF(193, 88),  QPointF(198, 112), QPointF(194, 136),
-        QPointF(184, 152), QPointF(166, 166), QPointF(146, 172), QPointF(134, 168), QPointF(127, 158),
-        QPointF(124, 146), QPointF(122, 130), QPointF(121, 116), QPointF(121, 100), QPointF(124, 84),
+        QPointF(150, 64),
+        QPointF(176, 70),
+        QPointF(193, 88),
+        QPointF(198, 112),
+        QPointF(194, 136),
+        QPointF(184, 152),
+        QPointF(166, 166),
+        QPointF(146, 172),
+        QPointF(134, 168),
+        QPointF(127, 158),
+        QPointF(124, 146),
+        QPointF(122, 130),
+        QPointF(121, 116),
+        QPointF(121, 100),
+        QPointF(124, 84),
         QPointF(134, 70),
     });
     ShadeHead(image, head);
@@ -419,45 +524,83 @@ QImage PaintPortrait()
         image, 0.55,
         [&](QPainter& p) {
             SoftSpot(p, QPointF(133, 141.2), 2.3, 1.3, -10, Grey(25, 0.9));
-            Stroke(p, Curve({QPointF(137.5, 135), QPointF(141, 138.5), QPointF(138.5, 141.8)}), 0.9, Grey(70, 0.6));
-            Stroke(p, Curve({QPointF(143, 138), QPointF(149, 145), QPointF(153, 153)}), 1.0, Grey(95, 0.3));
-            Stroke(p, Curve({QPointF(128, 152), QPointF(134, 151.2), QPointF(141, 151.5), QPointF(148, 152),
-                             QPointF(151.5, 153.2)}),
+            Stroke(p, Curve({QPointF(137.5, 135), QPointF(141, 138.5), QPointF(138.5, 141.8)}), 0.9,
+                   Grey(70, 0.6));
+            Stroke(p, Curve({QPointF(143, 138), QPointF(149, 145), QPointF(153, 153)}), 1.0,
+                   Grey(95, 0.3));
+            Stroke(p,
+                   Curve({QPointF(128, 152), QPointF(134, 151.2), QPointF(141, 151.5),
+                          QPointF(148, 152), QPointF(151.5, 153.2)}),
                    1.1, Grey(45, 0.85));
-            Stroke(p, Curve({QPointF(134, 93), QPointF(141, 91.5), QPointF(147, 92.5), QPointF(154, 91.5)}), 0.7, Grey(100, 0.3));
-            Stroke(p, Curve({QPointF(138, 98.5), QPointF(146, 97.5), QPointF(155, 98.5)}), 0.6, Grey(100, 0.25));
-            Stroke(p, Curve({QPointF(147, 123), QPointF(154, 125), QPointF(161, 123)}), 0.7, Grey(90, 0.25));
+            Stroke(p,
+                   Curve({QPointF(134, 93), QPointF(141, 91.5), QPointF(147, 92.5),
+                          QPointF(154, 91.5)}),
+                   0.7, Grey(100, 0.3));
+            Stroke(p, Curve({QPointF(138, 98.5), QPointF(146, 97.5), QPointF(155, 98.5)}), 0.6,
+                   Grey(100, 0.25));
+            Stroke(p, Curve({QPointF(147, 123), QPointF(154, 125), QPointF(161, 123)}), 0.7,
+                   Grey(90, 0.25));
             Stroke(p, Curve({QPointF(165, 115), QPointF(170, 116.5)}), 0.6, Grey(80, 0.45));
             Stroke(p, Curve({QPointF(165, 119), QPointF(169, 121.5)}), 0.6, Grey(80, 0.45));
-            Stroke(p, Curve({QPointF(120, 122), QPointF(125, 123.5), QPointF(129.5, 122)}), 0.7, Grey(95, 0.4));
+            Stroke(p, Curve({QPointF(120, 122), QPointF(125, 123.5), QPointF(129.5, 122)}), 0.7,
+                   Grey(95, 0.4));
         },
         &head);
     // Eyes and brows: crisp.
     Layer(image, 0.5, [&](QPainter& p) {
         // Near eye.
-        const QPainterPath nearEye = Closed({QPointF(146, 117), QPointF(153, 114), QPointF(161, 116.5), QPointF(153, 119)});
+        const QPainterPath nearEye =
+            Closed({QPointF(146, 117), QPointF(153, 114), QPointF(161, 116.5), QPointF(153, 119)});
         Fill(p, nearEye, Grey(205));
         p.save();
         p.setClipPath(nearEye);
-        Fill(p, [] { QPainterPath c; c.addEllipse(QPointF(154.5, 116.3), 3.2, 3.2); return c; }(), Grey(55));
-        Fill(p, [] { QPainterPath c; c.addEllipse(QPointF(154.5, 116.3), 1.5, 1.5); return c; }(), Grey(15));
+        Fill(
+            p,
+            [] {
+                QPainterPath c;
+                c.addEllipse(QPointF(154.5, 116.3), 3.2, 3.2);
+                return c;
+            }(),
+            Grey(55));
+        Fill(
+            p,
+            [] {
+                QPainterPath c;
+                c.addEllipse(QPointF(154.5, 116.3), 1.5, 1.5);
+                return c;
+            }(),
+            Grey(15));
         p.restore();
         SoftSpot(p, QPointF(153.5, 115.3), 0.9, 0.9, 0, Grey(255, 0.9));
-        Stroke(p, Curve({QPointF(145, 117), QPointF(150, 113.5), QPointF(156, 113.8), QPointF(162, 116.5)}), 1.4, Grey(40));
-        Stroke(p, Curve({QPointF(146, 111.5), QPointF(153, 109.5), QPointF(161, 111)}), 0.8, Grey(110, 0.7)); // lid fold
+        Stroke(p,
+               Curve({QPointF(145, 117), QPointF(150, 113.5), QPointF(156, 113.8),
+                      QPointF(162, 116.5)}),
+               1.4, Grey(40));
+        Stroke(p, Curve({QPointF(146, 111.5), QPointF(153, 109.5), QPointF(161, 111)}), 0.8,
+               Grey(110, 0.7)); // lid fold
         // Far eye, foreshortened.
-        const QPainterPath farEye = Closed({QPointF(121, 117), QPointF(125, 115), QPointF(130, 116.5), QPointF(125, 118.5)});
+        const QPainterPath farEye = Closed(
+            {QPointF(121, 117), QPointF(125, 115), QPointF(130, 116.5), QPointF(125, 118.5)});
         Fill(p, farEye, Grey(200));
         p.save();
         p.setClipPath(farEye);
-        Fill(p, [] { QPainterPath c; c.addEllipse(QPointF(127.3, 116.7), 2.4, 2.4); return c; }(), Grey(40));
+        Fill(
+            p,
+            [] {
+                QPainterPath c;
+                c.addEllipse(QPointF(127.3, 116.7), 2.4, 2.4);
+                return c;
+            }(),
+            Grey(40));
         p.restore();
-        Stroke(p, Curve({QPointF(120.5, 117), QPointF(124, 114.5), QPointF(130.5, 116)}), 1.2, Grey(45));
+        Stroke(p, Curve({QPointF(120.5, 117), QPointF(124, 114.5), QPointF(130.5, 116)}), 1.2,
+               Grey(45));
         // Brows: grey and bushy.
         for (int k = 0; k < 14; ++k) {
             const double t = k / 13.0;
             const QPointF a(143 + 22 * t, 108.5 - 3 * std::sin(3.1416 * t) + 0.3 * (k % 2));
-            Stroke(p, Curve({a, a + QPointF(3.5, -1.8 + 0.4 * (k % 3))}), 1.1, Grey(k % 2 ? 150 : 95, 0.85));
+            Stroke(p, Curve({a, a + QPointF(3.5, -1.8 + 0.4 * (k % 3))}), 1.1,
+                   Grey(k % 2 ? 150 : 95, 0.85));
         }
         for (int k = 0; k < 8; ++k) {
             const double t = k / 7.0;
@@ -476,13 +619,16 @@ QImage PaintPortrait()
     };
     // How far the hair reaches inwards over the side of the head, above and
     // round the ear.
-    auto inner = [](double angle) { return 13.0 * Smoothstep(-60, -25, angle) * (1 - Smoothstep(15, 45, angle)); };
+    auto inner = [](double angle) {
+        return 13.0 * Smoothstep(-60, -25, angle) * (1 - Smoothstep(15, 45, angle));
+    };
     auto strand = [&](Rng& r, double angle0, double lift, int steps, double step) {
         QPainterPath path;
         double a = angle0 * 3.14159265 / 180;
         double rho = lift;
         for (int k = 0; k <= steps; ++k) {
-            const QPointF pt(skull.x() + (skullRx + rho) * std::cos(a), skull.y() + (skullRy + rho) * std::sin(a));
+            const QPointF pt(skull.x() + (skullRx + rho) * std::cos(a),
+                             skull.y() + (skullRy + rho) * std::sin(a));
             if (k == 0)
                 path.moveTo(pt);
             else
@@ -492,17 +638,20 @@ QImage PaintPortrait()
         }
         return path;
     };
-    Layer(image, 1.6, [&](QPainter& p) {
-        // The dense body of the hair at the side and back.
-        Rng r(0x4A2);
-        for (int k = 0; k < 320; ++k) {
-            const double angle = -50 + 95 * r.Uniform();
-            const double lift = -inner(angle) + (thickness(angle) + inner(angle)) * r.Uniform();
-            if (lift > thickness(angle) - 1)
-                continue;
-            Stroke(p, strand(r, angle, lift, 10, 1.2), 3.0, Grey(70 + 40 * r.Uniform(), 0.7));
-        }
-    }, nullptr);
+    Layer(
+        image, 1.6,
+        [&](QPainter& p) {
+            // The dense body of the hair at the side and back.
+            Rng r(0x4A2);
+            for (int k = 0; k < 320; ++k) {
+                const double angle = -50 + 95 * r.Uniform();
+                const double lift = -inner(angle) + (thickness(angle) + inner(angle)) * r.Uniform();
+                if (lift > thickness(angle) - 1)
+                    continue;
+                Stroke(p, strand(r, angle, lift, 10, 1.2), 3.0, Grey(70 + 40 * r.Uniform(), 0.7));
+            }
+        },
+        nullptr);
     Layer(image, 0.45, [&](QPainter& p) {
         Rng r(0x4A3);
         for (int k = 0; k < 650; ++k) {
@@ -512,23 +661,27 @@ QImage PaintPortrait()
             const double t = thickness(angle), in = inner(angle) + 2;
             const double lift = -in + (t + in) * r.Uniform();
             // Lit from the upper left: the top of the hair is brightest.
-            const double lightness = 1.0 - Smoothstep(-80, 40, angle) * 0.5 - 0.3 * ((lift + in) / (t + in));
+            const double lightness =
+                1.0 - Smoothstep(-80, 40, angle) * 0.5 - 0.3 * ((lift + in) / (t + in));
             const double v = 55 + 150 * lightness * (0.55 + 0.45 * r.Uniform());
             const double alpha = angle < -60 ? 0.25 : 0.6;
-            Stroke(p, strand(r, angle, lift, 6 + static_cast<int>(10 * r.Uniform()), 1.5), 0.7 + 0.5 * r.Uniform(),
-                   Grey(v, alpha));
+            Stroke(p, strand(r, angle, lift, 6 + static_cast<int>(10 * r.Uniform()), 1.5),
+                   0.7 + 0.5 * r.Uniform(), Grey(v, alpha));
         }
         // Stray strands standing off the outline.
         for (int k = 0; k < 60; ++k) {
             const double angle = -70 + 110 * r.Uniform();
-            Stroke(p, strand(r, angle, thickness(angle) + 3 * r.Uniform(), 5 + static_cast<int>(6 * r.Uniform()), 1.4),
+            Stroke(p,
+                   strand(r, angle, thickness(angle) + 3 * r.Uniform(),
+                          5 + static_cast<int>(6 * r.Uniform()), 1.4),
                    0.5, Grey(150 + 70 * r.Uniform(), 0.45));
         }
     });
 
     // --- Ear on the near side, in half shade ---
-    const QPainterPath ear = Closed({QPointF(184, 112), QPointF(191, 108), QPointF(197, 114), QPointF(196, 128),
-                                      QPointF(192, 142), QPointF(186, 144), QPointF(183, 134)});
+    const QPainterPath ear =
+        Closed({QPointF(184, 112), QPointF(191, 108), QPointF(197, 114), QPointF(196, 128),
+                QPointF(192, 142), QPointF(186, 144), QPointF(183, 134)});
     Layer(image, 1.5, [&](QPainter& p) { Fill(p, ear.translated(2.5, 1.5), Grey(30, 0.6)); });
     Layer(image, 0.5, [&](QPainter& p) {
         QRadialGradient g(QPointF(187, 116), 20);
@@ -538,8 +691,12 @@ QImage PaintPortrait()
         p.setBrush(g);
         p.drawPath(ear);
         // Rim, bowl and lobe.
-        Stroke(p, Curve({QPointF(187, 112.5), QPointF(193, 114), QPointF(194, 126), QPointF(190, 138)}), 1.2, Grey(95, 0.8));
-        Stroke(p, Curve({QPointF(186, 112), QPointF(191.5, 110.5), QPointF(195.5, 115)}), 0.8, Grey(225, 0.8));
+        Stroke(
+            p,
+            Curve({QPointF(187, 112.5), QPointF(193, 114), QPointF(194, 126), QPointF(190, 138)}),
+            1.2, Grey(95, 0.8));
+        Stroke(p, Curve({QPointF(186, 112), QPointF(191.5, 110.5), QPointF(195.5, 115)}), 0.8,
+               Grey(225, 0.8));
         SoftSpot(p, QPointF(188.5, 125), 2.6, 4.5, 0, Grey(60, 0.85));
         SoftSpot(p, QPointF(187.5, 139.5), 2.5, 2.2, 0, Grey(185, 0.8));
     });
@@ -547,8 +704,9 @@ QImage PaintPortrait()
     // Side-whisker in front of the ear, and the far temple brushed forward.
     Layer(image, 0.45, [&](QPainter& p) {
         Rng r(0x4A4);
-        const QPainterPath whisker = Closed({QPointF(179, 106), QPointF(184, 108), QPointF(184.5, 126),
-                                             QPointF(182, 142), QPointF(179, 143), QPointF(178, 126)});
+        const QPainterPath whisker =
+            Closed({QPointF(179, 106), QPointF(184, 108), QPointF(184.5, 126), QPointF(182, 142),
+                    QPointF(179, 143), QPointF(178, 126)});
         p.setOpacity(0.25);
         Fill(p, whisker, Grey(110));
         p.setOpacity(1.0);
@@ -575,7 +733,8 @@ QImage PaintPortrait()
             v = 0.06 + 0.88 * v;
             const double dx = (x - 150.0) / 148.0, dy = (y - 174.0) / 184.0;
             const double r = std::sqrt(dx * dx + dy * dy);
-            const double fade = Smoothstep(0.84, 1.0, r + 0.05 * (Fbm(x / 12.0, y / 12.0, 3, 55) - 0.5));
+            const double fade =
+                Smoothstep(0.84, 1.0, r + 0.05 * (Fbm(x / 12.0, y / 12.0, 3, 55) - 0.5));
             const double paper = 0.90 + 0.03 * (Fbm(x / 30.0, y / 30.0, 3, 57) - 0.5);
             v = v * (1 - fade) + paper * fade;
             line[x] = qRgb(ClampByte(v * 255), ClampByte(v * 255), ClampByte(v * 255));
