@@ -108,7 +108,10 @@ public:
     {
         return MultiplyInline(a, b);
     }
-    friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return Divide(a, b); }
+    [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b)
+    {
+        return DivideInline(a, b);
+    }
     SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
     SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
@@ -147,6 +150,11 @@ private:
     [[gnu::always_inline]] static inline SoftExtended AddInline(SoftExtended a, SoftExtended b);
     [[gnu::always_inline]] static inline SoftExtended MultiplyInline(SoftExtended a,
                                                                      SoftExtended b);
+    [[gnu::always_inline]] static inline SoftExtended DivideInline(SoftExtended a,
+                                                                   SoftExtended b);
+    // hi:lo / d and its remainder; hi < d, so the quotient fits in a word.
+    static std::uint64_t DivideWords(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
+                                     std::uint64_t& remainder);
     // Rounds a significand hi:lo with its leading bit at bit 63 of hi to
     // nearest even.
     static SoftExtended RoundNormal(std::uint16_t sign, int biased, std::uint64_t hi,
@@ -239,6 +247,49 @@ inline SoftExtended SoftExtended::MultiplyInline(SoftExtended a, SoftExtended b)
     const std::uint16_t sign = (a.se_ ^ b.se_) & kSignBit;
     const U128 m = p << (1 - top);
     return RoundNormal(sign, e, static_cast<std::uint64_t>(m >> 64), static_cast<std::uint64_t>(m));
+}
+
+inline std::uint64_t SoftExtended::DivideWords(std::uint64_t hi, std::uint64_t lo,
+                                              std::uint64_t d, std::uint64_t& remainder)
+{
+#if defined(__x86_64__)
+    // The integer unit's own 128-by-64-bit division, exact as the one below.
+    std::uint64_t q;
+    asm("divq %[d]" : "=a"(q), "=d"(remainder) : "a"(lo), "d"(hi), [d] "rm"(d) : "cc");
+    return q;
+#else
+    const U128 n = static_cast<U128>(hi) << 64 | lo;
+    remainder = static_cast<std::uint64_t>(n % d);
+    return static_cast<std::uint64_t>(n / d);
+#endif
+}
+
+inline SoftExtended SoftExtended::DivideInline(SoftExtended a, SoftExtended b)
+{
+    const int ea = a.BiasedExponent();
+    const int eb = b.BiasedExponent();
+    // A quotient word with its leading bit at 63: a's significand shifted
+    // by 63 when it is at least b's, else by 64.
+    const int shift = 64 - static_cast<int>(a.mant_ >= b.mant_);
+    const int e = ea - eb + kBias + 63 - shift;
+    // Normal operands and a normal result, with room for a carry out of the
+    // rounding.
+    if (__builtin_expect(static_cast<unsigned>(ea - 1) >= kExpMask - 1 ||
+                             static_cast<unsigned>(eb - 1) >= kExpMask - 1 ||
+                             static_cast<std::int64_t>(a.mant_ & b.mant_) >= 0 ||
+                             static_cast<unsigned>(e - 1) >= kExpMask - 2,
+                         0))
+        return Divide(a, b);
+    std::uint64_t r;
+    std::uint64_t q = DivideWords(a.mant_ >> (64 - shift), a.mant_ << (shift - 63) << 63,
+                                  b.mant_, r);
+    // The rest r / d against one half: r > d - r is above it, equality a tie.
+    const std::uint64_t half = b.mant_ - r;
+    q += static_cast<std::uint64_t>((r > half) | ((r == half) & q));
+    const auto carry = static_cast<std::uint64_t>(q == 0);
+    const std::uint16_t sign = (a.se_ ^ b.se_) & kSignBit;
+    return FromBits(static_cast<std::uint16_t>(sign | (e + static_cast<int>(carry))),
+                    q | (carry << 63));
 }
 
 constexpr SoftExtended SoftExtended::NearestQuotient(std::uint64_t numerator,
