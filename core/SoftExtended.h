@@ -199,17 +199,24 @@ inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
                              static_cast<std::int64_t>(a.mant_ & b.mant_) >= 0,
                          0))
         return Add(a, b, false);
-    // The larger magnitude first, chosen by masks rather than a branch: signs,
-    // and so which operand is larger, vary at random in a sum of forces.
-    // b is larger when d < 0, or d = 0 and its significand is larger.
-    const std::uint64_t swap =
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(d - (a.mant_ < b.mant_)) >> 63);
-    const std::uint64_t mBig = a.mant_ ^ ((a.mant_ ^ b.mant_) & swap);
-    const std::uint64_t mSmall = b.mant_ ^ ((a.mant_ ^ b.mant_) & swap);
-    const int shift = static_cast<int>((static_cast<std::uint64_t>(d) ^ swap) - swap); // |d|
-    const int e = ea - (d & static_cast<int>(swap)); // the larger exponent
-    const auto sign =
-        static_cast<std::uint16_t>((a.se_ ^ ((a.se_ ^ b.se_) & swap)) & kSignBit);
+    // The larger magnitude first. In a sum of forces the partial sum is
+    // mostly the larger, and this branch goes one way; otherwise the order
+    // is chosen by masks, as which operand is larger varies at random there
+    // (b is larger when d < 0, or d = 0 and its significand is larger).
+    std::uint64_t mBig = a.mant_;
+    std::uint64_t mSmall = b.mant_;
+    int shift = d;
+    int e = ea;
+    std::uint16_t sign = a.se_ & kSignBit;
+    if (d <= 0) {
+        const std::uint64_t swap =
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(d - (a.mant_ < b.mant_)) >> 63);
+        mBig = a.mant_ ^ ((a.mant_ ^ b.mant_) & swap);
+        mSmall = b.mant_ ^ ((a.mant_ ^ b.mant_) & swap);
+        shift = static_cast<int>((static_cast<std::uint64_t>(d) ^ swap) - swap); // |d|
+        e = ea - (d & static_cast<int>(swap));
+        sign = static_cast<std::uint16_t>((a.se_ ^ ((a.se_ ^ b.se_) & swap)) & kSignBit);
+    }
     // In two words, the larger's leading bit at 126 and the smaller aligned
     // below it; when the signs differ the smaller is subtracted (added in
     // two's complement), never giving less than 0.
