@@ -223,10 +223,12 @@ inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
     const std::uint64_t negate = static_cast<std::uint64_t>(
         static_cast<std::int64_t>(static_cast<std::int16_t>(a.se_ ^ b.se_)) >> 63);
     const std::uint64_t smallHi = ((mSmall >> 1) >> shift) ^ negate;
-    const std::uint64_t smallLo = (mSmall << (63 - shift)) ^ negate;
-    const U128 low = static_cast<U128>(mBig << 63) + smallLo + (negate & 1);
-    const auto lo = static_cast<std::uint64_t>(low);
-    const std::uint64_t hi = (mBig >> 1) + smallHi + static_cast<std::uint64_t>(low >> 64);
+    const std::uint64_t smallLo = ((mSmall << (63 - shift)) ^ negate) - negate;
+    // The low words' carry; subtracting, x + ~y + 1 carries when x >= y.
+    std::uint64_t lo;
+    const bool carry = __builtin_add_overflow(mBig << 63, smallLo, &lo) |
+                       ((negate != 0) & (smallLo == 0));
+    const std::uint64_t hi = (mBig >> 1) + smallHi + carry;
     if (__builtin_expect(hi == 0, 0)) {
         // Nearly all bits cancelled: x - x is +0, the rest goes the long way.
         if (lo == 0)
