@@ -176,12 +176,12 @@ inline SoftExtended SoftExtended::RoundNormal(std::uint16_t sign, int biased, st
     // Without a branch: whether a value rounds up is a coin toss, which a
     // branch would guess wrong half the time. The low word plus 2^63 - 1
     // plus the last kept bit carries exactly when nearest-even rounds up.
-    const auto up = static_cast<std::uint64_t>(
-        (static_cast<U128>(lo) + (kTop - 1) + (hi & 1)) >> 64);
-    const U128 rounded = static_cast<U128>(hi) + up;
-    const auto carry = static_cast<std::uint64_t>(rounded >> 64); // all ones rounded up
+    std::uint64_t ignored;
+    const bool up = __builtin_add_overflow(lo, (kTop - 1) + (hi & 1), &ignored);
+    const std::uint64_t rounded = hi + up;
+    const auto carry = static_cast<std::uint64_t>(rounded == 0); // all ones rounded up
     return FromBits(static_cast<std::uint16_t>(sign | (biased + static_cast<int>(carry))),
-                    static_cast<std::uint64_t>(rounded) | (carry << 63));
+                    rounded | (carry << 63));
 }
 
 inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
