@@ -143,6 +143,9 @@ void Crystal2AfterChange(benchmark::State& st, Method m, Change change, int temp
     NullCanvas null;
     const int other = temperature < 15 ? temperature + 1 : temperature - 1;
     bool flip = false;
+    const PairTable* table = run.Sim.Stepper() ? &run.Sim.Stepper()->Table() : nullptr;
+    const std::uint64_t forceBefore = table ? table->ForceFills() : 0;
+    const std::uint64_t geometryBefore = table ? table->GeometryFills() : 0;
     for (auto _ : st) {
         flip = !flip;
         if (change == Change::Temperature)
@@ -151,6 +154,15 @@ void Crystal2AfterChange(benchmark::State& st, Method m, Change change, int temp
             run.Sim.SetLattice(flip ? 3 : 2);
         for (int k = 0; k < kTicksAfterChange; ++k)
             OneTick(m, run, null);
+    }
+    // Entries filled per change: forces for the new terms, and geometry of
+    // offsets met for the first time.
+    if (table && m == Method::Stepper) {
+        const auto perChange = [&](std::uint64_t n) {
+            return static_cast<double>(n) / static_cast<double>(st.iterations());
+        };
+        st.counters["force_fills"] = perChange(table->ForceFills() - forceBefore);
+        st.counters["geometry_fills"] = perChange(table->GeometryFills() - geometryBefore);
     }
 }
 

@@ -345,11 +345,12 @@ SoftExtended SoftExtended::Divide(SoftExtended a, SoftExtended b)
     // the remainder for stickiness.
     const int shift = ua.Significand >= ub.Significand ? 63 : 64;
     const U128 n = static_cast<U128>(ua.Significand) << shift;
-    const auto q1 = static_cast<std::uint64_t>(n / ub.Significand);
-    const auto r1 = static_cast<std::uint64_t>(n % ub.Significand);
-    const U128 n2 = static_cast<U128>(r1) << 64;
-    const auto q2 = static_cast<std::uint64_t>(n2 / ub.Significand);
-    const bool sticky = n2 % ub.Significand != 0;
+    std::uint64_t r1;
+    std::uint64_t r2;
+    const std::uint64_t q1 = DivideWords(static_cast<std::uint64_t>(n >> 64),
+                                         static_cast<std::uint64_t>(n), ub.Significand, r1);
+    const std::uint64_t q2 = DivideWords(r1, 0, ub.Significand, r2);
+    const bool sticky = r2 != 0;
     return RoundPack(negative, ua.Exponent - ub.Exponent - shift - 64,
                      (static_cast<U128>(q1) << 64) | q2, sticky);
 }

@@ -96,10 +96,22 @@ public:
     constexpr SoftExtended operator-() const { return FromBits(se_ ^ kSignBit, mant_); }
     constexpr SoftExtended operator+() const { return *this; }
 
-    friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return AddInline(a, b); }
-    friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return AddInline(a, -b); }
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return MultiplyInline(a, b); }
-    friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return Divide(a, b); }
+    [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b)
+    {
+        return AddInline(a, b);
+    }
+    [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b)
+    {
+        return AddInline(a, -b);
+    }
+    [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b)
+    {
+        return MultiplyInline(a, b);
+    }
+    [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b)
+    {
+        return DivideInline(a, b);
+    }
     SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
     SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
@@ -135,10 +147,18 @@ public:
 private:
     // The common case in line: two normal operands and a normal result;
     // everything else goes to the general routines.
-    static SoftExtended AddInline(SoftExtended a, SoftExtended b);
-    static SoftExtended MultiplyInline(SoftExtended a, SoftExtended b);
-    // Rounds a significand with its leading bit at bit 127 to nearest even.
-    static SoftExtended RoundNormal(std::uint16_t sign, int biased, U128 significand);
+    [[gnu::always_inline]] static inline SoftExtended AddInline(SoftExtended a, SoftExtended b);
+    [[gnu::always_inline]] static inline SoftExtended MultiplyInline(SoftExtended a,
+                                                                     SoftExtended b);
+    [[gnu::always_inline]] static inline SoftExtended DivideInline(SoftExtended a,
+                                                                   SoftExtended b);
+    // hi:lo / d and its remainder; hi < d, so the quotient fits in a word.
+    static std::uint64_t DivideWords(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
+                                     std::uint64_t& remainder);
+    // Rounds a significand hi:lo with its leading bit at bit 63 of hi to
+    // nearest even.
+    static SoftExtended RoundNormal(std::uint16_t sign, int biased, std::uint64_t hi,
+                                    std::uint64_t lo);
 
     static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract);
     static SoftExtended Multiply(SoftExtended a, SoftExtended b);
@@ -150,17 +170,18 @@ private:
     std::uint16_t se_ = 0;
 };
 
-inline SoftExtended SoftExtended::RoundNormal(std::uint16_t sign, int biased, U128 significand)
+inline SoftExtended SoftExtended::RoundNormal(std::uint16_t sign, int biased, std::uint64_t hi,
+                                             std::uint64_t lo)
 {
-    std::uint64_t hi = static_cast<std::uint64_t>(significand >> 64);
-    const auto lo = static_cast<std::uint64_t>(significand);
-    if ((lo >> 63) != 0 && ((lo << 1) != 0 || (hi & 1))) {
-        if (++hi == 0) {
-            hi = kTop;
-            ++biased;
-        }
-    }
-    return FromBits(static_cast<std::uint16_t>(sign | biased), hi);
+    // Without a branch: whether a value rounds up is a coin toss, which a
+    // branch would guess wrong half the time. The low word plus 2^63 - 1
+    // plus the last kept bit carries exactly when nearest-even rounds up.
+    std::uint64_t ignored;
+    const bool up = __builtin_add_overflow(lo, (kTop - 1) + (hi & 1), &ignored);
+    const std::uint64_t rounded = hi + up;
+    const auto carry = static_cast<std::uint64_t>(rounded == 0); // all ones rounded up
+    return FromBits(static_cast<std::uint16_t>(sign | (biased + static_cast<int>(carry))),
+                    rounded | (carry << 63));
 }
 
 inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
@@ -168,53 +189,116 @@ inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
     const int ea = a.BiasedExponent();
     const int eb = b.BiasedExponent();
     const int d = ea - eb;
-    // Normal operands, exponents at most 63 apart, no overflow possible:
-    // the exact sum fits in 128 bits.
-    if (ea == 0 || eb == 0 || ea >= kExpMask - 2 || eb >= kExpMask - 2 || d > 63 || d < -63 ||
-        !(a.mant_ & kTop) || !(b.mant_ & kTop))
+    // a well inside the normal range, b normal and at most 63 binades from
+    // it: the exact sum fits in 128 bits, and neither cancelling nor
+    // rounding can leave the normal range.
+    constexpr unsigned kLowest = 64;
+    constexpr unsigned kHighest = kExpMask - 3 - 63;
+    if (__builtin_expect(static_cast<unsigned>(ea) - kLowest > kHighest - kLowest ||
+                             static_cast<unsigned>(d + 63) > 126 ||
+                             static_cast<std::int64_t>(a.mant_ & b.mant_) >= 0,
+                         0))
         return Add(a, b, false);
-    if (d < 0 || (d == 0 && a.mant_ < b.mant_)) {
-        const SoftExtended t = a;
-        a = b;
-        b = t;
+    // The larger magnitude first. In a sum of forces the partial sum is
+    // mostly the larger, and this branch goes one way; otherwise the order
+    // is chosen by masks, as which operand is larger varies at random there
+    // (b is larger when d < 0, or d = 0 and its significand is larger).
+    std::uint64_t mBig = a.mant_;
+    std::uint64_t mSmall = b.mant_;
+    int shift = d;
+    int e = ea;
+    std::uint16_t sign = a.se_ & kSignBit;
+    if (d <= 0) {
+        const std::uint64_t swap =
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(d - (a.mant_ < b.mant_)) >> 63);
+        mBig = a.mant_ ^ ((a.mant_ ^ b.mant_) & swap);
+        mSmall = b.mant_ ^ ((a.mant_ ^ b.mant_) & swap);
+        shift = static_cast<int>((static_cast<std::uint64_t>(d) ^ swap) - swap); // |d|
+        e = ea - (d & static_cast<int>(swap));
+        sign = static_cast<std::uint16_t>((a.se_ ^ ((a.se_ ^ b.se_) & swap)) & kSignBit);
     }
-    const int e = a.BiasedExponent();
-    const int shift = e - b.BiasedExponent();
-    const U128 big = static_cast<U128>(a.mant_) << 63; // leading bit at 126
-    const U128 small = static_cast<U128>(b.mant_) << (63 - shift);
-    const std::uint16_t sign = a.se_ & kSignBit;
-    if ((a.se_ ^ b.se_) & kSignBit) {
-        U128 diff = big - small;
-        if (diff == 0)
+    // In two words, the larger's leading bit at 126 and the smaller aligned
+    // below it; when the signs differ the smaller is subtracted (added in
+    // two's complement), never giving less than 0.
+    const std::uint64_t negate = static_cast<std::uint64_t>(
+        static_cast<std::int64_t>(static_cast<std::int16_t>(a.se_ ^ b.se_)) >> 63);
+    const std::uint64_t smallHi = ((mSmall >> 1) >> shift) ^ negate;
+    const std::uint64_t smallLo = ((mSmall << (63 - shift)) ^ negate) - negate;
+    // The low words' carry; subtracting, x + ~y + 1 carries when x >= y.
+    std::uint64_t lo;
+    const bool carry = __builtin_add_overflow(mBig << 63, smallLo, &lo) |
+                       ((negate != 0) & (smallLo == 0));
+    const std::uint64_t hi = (mBig >> 1) + smallHi + carry;
+    if (__builtin_expect(hi == 0, 0)) {
+        // Nearly all bits cancelled: x - x is +0, the rest goes the long way.
+        if (lo == 0)
             return SoftExtended();
-        const auto hi = static_cast<std::uint64_t>(diff >> 64);
-        const int lz = hi != 0 ? std::countl_zero(hi)
-                               : 64 + std::countl_zero(static_cast<std::uint64_t>(diff));
-        if (e + 1 - lz < 1)
-            return Add(a, b, false);
-        return RoundNormal(sign, e + 1 - lz, diff << lz);
+        return Add(a, b, false);
     }
-    const U128 sum = big + small;
-    if (sum >> 127)
-        return RoundNormal(sign, e + 1, sum);
-    return RoundNormal(sign, e, sum << 1);
+    const int lz = std::countl_zero(hi); // 0 or 1 for a sum, more after cancelling
+    return RoundNormal(sign, e + 1 - lz, (hi << lz) | ((lo >> 1) >> (63 - lz)), lo << lz);
 }
 
 inline SoftExtended SoftExtended::MultiplyInline(SoftExtended a, SoftExtended b)
 {
     const int ea = a.BiasedExponent();
     const int eb = b.BiasedExponent();
-    if (ea == 0 || eb == 0 || ea == kExpMask || eb == kExpMask || !(a.mant_ & kTop) ||
-        !(b.mant_ & kTop))
-        return Multiply(a, b);
     const U128 p = static_cast<U128>(a.mant_) * b.mant_; // leading bit at 126 or 127
-    const bool top = (p >> 127) != 0;
-    const int e = ea + eb - kBias + (top ? 1 : 0);
-    // Leave room for a carry out of the rounding.
-    if (e < 1 || e >= kExpMask - 1)
+    const int top = static_cast<int>(p >> 127);
+    const int e = ea + eb - kBias + top;
+    // Normal operands and a normal result, with room for a carry out of the
+    // rounding.
+    const bool normal = static_cast<unsigned>(ea - 1) < kExpMask - 1 &&
+                        static_cast<unsigned>(eb - 1) < kExpMask - 1 &&
+                        (a.mant_ & b.mant_ & kTop) && static_cast<unsigned>(e - 1) < kExpMask - 2;
+    if (__builtin_expect(!normal, 0))
         return Multiply(a, b);
     const std::uint16_t sign = (a.se_ ^ b.se_) & kSignBit;
-    return RoundNormal(sign, e, top ? p : p << 1);
+    const U128 m = p << (1 - top);
+    return RoundNormal(sign, e, static_cast<std::uint64_t>(m >> 64), static_cast<std::uint64_t>(m));
+}
+
+inline std::uint64_t SoftExtended::DivideWords(std::uint64_t hi, std::uint64_t lo,
+                                              std::uint64_t d, std::uint64_t& remainder)
+{
+#if defined(__x86_64__)
+    // The integer unit's own 128-by-64-bit division, exact as the one below.
+    std::uint64_t q;
+    asm("divq %[d]" : "=a"(q), "=d"(remainder) : "a"(lo), "d"(hi), [d] "rm"(d) : "cc");
+    return q;
+#else
+    const U128 n = static_cast<U128>(hi) << 64 | lo;
+    remainder = static_cast<std::uint64_t>(n % d);
+    return static_cast<std::uint64_t>(n / d);
+#endif
+}
+
+inline SoftExtended SoftExtended::DivideInline(SoftExtended a, SoftExtended b)
+{
+    const int ea = a.BiasedExponent();
+    const int eb = b.BiasedExponent();
+    // A quotient word with its leading bit at 63: a's significand shifted
+    // by 63 when it is at least b's, else by 64.
+    const int shift = 64 - static_cast<int>(a.mant_ >= b.mant_);
+    const int e = ea - eb + kBias + 63 - shift;
+    // Normal operands and a normal result, with room for a carry out of the
+    // rounding.
+    if (__builtin_expect(static_cast<unsigned>(ea - 1) >= kExpMask - 1 ||
+                             static_cast<unsigned>(eb - 1) >= kExpMask - 1 ||
+                             static_cast<std::int64_t>(a.mant_ & b.mant_) >= 0 ||
+                             static_cast<unsigned>(e - 1) >= kExpMask - 2,
+                         0))
+        return Divide(a, b);
+    std::uint64_t r;
+    std::uint64_t q = DivideWords(a.mant_ >> (64 - shift), a.mant_ << (shift - 63) << 63,
+                                  b.mant_, r);
+    // The rest r / d against one half: r > d - r is above it, equality a tie.
+    const std::uint64_t half = b.mant_ - r;
+    q += static_cast<std::uint64_t>((r > half) | ((r == half) & q));
+    const auto carry = static_cast<std::uint64_t>(q == 0);
+    const std::uint16_t sign = (a.se_ ^ b.se_) & kSignBit;
+    return FromBits(static_cast<std::uint16_t>(sign | (e + static_cast<int>(carry))),
+                    q | (carry << 63));
 }
 
 constexpr SoftExtended SoftExtended::NearestQuotient(std::uint64_t numerator,

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 using namespace zorbelin::core;
 
@@ -180,6 +181,34 @@ long double ApplyX87(Op op, long double a, long double b)
 }
 #endif
 
+// Every operation on a and b: the results and flags go into the hash, and on
+// the x87 each is checked against the instruction.
+void ApplyAll(SoftExtended a, SoftExtended b, Hash& hash, int& failures)
+{
+    for (Op op : {Op::Add, Op::Subtract, Op::Multiply, Op::Divide, Op::Sqrt}) {
+        softflags::raised = 0;
+        const SoftExtended soft = Apply(op, a, b);
+        const unsigned softFlags = softflags::raised;
+        hash.Add(soft);
+        hash.Add(softFlags);
+#if defined(__x86_64__) || defined(__i386__)
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const SoftExtended hard = FromX87(ApplyX87(op, ToX87(a), ToX87(b)));
+        const unsigned hardFlags = X87Flags();
+        if ((!SameResult(soft, hard) || softFlags != hardFlags) && ++failures <= 10) {
+            ADD_FAILURE() << std::hex << "op " << kOpNames[static_cast<int>(op)] << " a "
+                          << a.SignExponent() << ":" << a.Significand() << " b "
+                          << b.SignExponent() << ":" << b.Significand() << " soft "
+                          << soft.SignExponent() << ":" << soft.Significand() << " flags "
+                          << softFlags << " x87 " << hard.SignExponent() << ":"
+                          << hard.Significand() << " flags " << hardFlags;
+        }
+#endif
+    }
+    softflags::raised = 0;
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 // Runs `count` operations of each kind on one operand stream; on the x87
 // checks each against the instruction and returns the hash of the results
 // and flags.
@@ -192,29 +221,8 @@ std::uint64_t Sweep(std::uint64_t seed, int count)
         const SoftExtended a = DrawOperand(rng);
         const bool partner = (rng.Next() & 3) != 0 && !a.IsNaN() && !a.IsInf() && a.BiasedExponent() != 0;
         const SoftExtended b = partner ? DrawOperand(rng, a.BiasedExponent()) : DrawOperand(rng);
-        for (Op op : {Op::Add, Op::Subtract, Op::Multiply, Op::Divide, Op::Sqrt}) {
-            softflags::raised = 0;
-            const SoftExtended soft = Apply(op, a, b);
-            const unsigned softFlags = softflags::raised;
-            hash.Add(soft);
-            hash.Add(softFlags);
-#if defined(__x86_64__) || defined(__i386__)
-            std::feclearexcept(FE_ALL_EXCEPT);
-            const SoftExtended hard = FromX87(ApplyX87(op, ToX87(a), ToX87(b)));
-            const unsigned hardFlags = X87Flags();
-            if ((!SameResult(soft, hard) || softFlags != hardFlags) && ++failures <= 10) {
-                ADD_FAILURE() << std::hex << "op " << kOpNames[static_cast<int>(op)] << " a "
-                              << a.SignExponent() << ":" << a.Significand() << " b "
-                              << b.SignExponent() << ":" << b.Significand() << " soft "
-                              << soft.SignExponent() << ":" << soft.Significand() << " flags "
-                              << softFlags << " x87 " << hard.SignExponent() << ":"
-                              << hard.Significand() << " flags " << hardFlags;
-            }
-#endif
-        }
+        ApplyAll(a, b, hash, failures);
     }
-    softflags::raised = 0;
-    std::feclearexcept(FE_ALL_EXCEPT);
     return hash.Value;
 }
 
@@ -223,6 +231,72 @@ TEST(SoftExtended, ArithmeticMatchesTheX87OnAMillionOperandPairsOfEveryClass)
     // Recorded from the x87 instructions: the loop above checks them one by
     // one on x86-64, and elsewhere the same results must hash the same.
     EXPECT_EQ(Sweep(20261215, 1000000), 0x372813e85952bff0u);
+}
+
+// The edges of the in-line paths of +, -, * and /, where they hand over to
+// the general routines: exponents at the ends of the range and of the
+// in-line window (64 and 0x7FFF - 66 for a sum's first operand), exponent
+// differences around 63, significands that cancel to nothing or almost
+// nothing, that round up into the next binade, and quotients whose first
+// word is all ones.
+std::uint64_t SweepEdges()
+{
+    constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+    constexpr std::uint64_t kOnes = ~std::uint64_t{0};
+    const std::uint64_t significands[] = {kTop, kTop | 1, kOnes, kOnes - 1, kTop | (kTop >> 1),
+                                          0xB504F333F9DE6484u};
+    const int exponents[] = {1,     2,     63,    64,    65,    8191,  16383, 16384,
+                             32700, 32701, 32702, 32764, 32765, 32766};
+    const int differences[] = {-64, -63, -62, -2, -1, 0, 1, 2, 62, 63, 64};
+    std::vector<SoftExtended> firsts;
+    for (int e : exponents)
+        for (std::uint64_t m : significands)
+            for (std::uint16_t sign : {0, 0x8000})
+                firsts.push_back(SoftExtended::FromBits(static_cast<std::uint16_t>(sign | e), m));
+    Hash hash;
+    int failures = 0;
+    for (const SoftExtended a : firsts) {
+        const int ea = a.BiasedExponent();
+        // Partners a fixed number of binades away with every significand,
+        // the same magnitude and its neighbours (cancelling), and partners
+        // that make products and quotients land at either end of the range.
+        std::vector<SoftExtended> partners;
+        for (int d : differences) {
+            const int eb = ea - d;
+            if (eb < 1 || eb > 0x7FFE)
+                continue;
+            for (std::uint64_t m : significands)
+                for (std::uint16_t sign : {0, 0x8000})
+                    partners.push_back(
+                        SoftExtended::FromBits(static_cast<std::uint16_t>(sign | eb), m));
+        }
+        for (std::uint64_t m : {a.Significand() - 1, a.Significand(), a.Significand() + 1})
+            if (m & kTop)
+                for (std::uint16_t sign : {0, 0x8000})
+                    partners.push_back(SoftExtended::FromBits(
+                        static_cast<std::uint16_t>(sign | ea), m));
+        for (int target : {-1, 0, 1, 2, 0x7FFD, 0x7FFE, 0x7FFF, 0x8000}) {
+            // a * b lands near biased exponent `target` with eb = target - ea + bias,
+            // a / b with eb = ea - target + bias.
+            for (int eb : {target - ea + 16383, ea - target + 16383})
+                if (eb >= 1 && eb <= 0x7FFE)
+                    for (std::uint64_t m : significands)
+                        partners.push_back(
+                            SoftExtended::FromBits(static_cast<std::uint16_t>(eb), m));
+        }
+        for (const SoftExtended b : partners) {
+            ApplyAll(a, b, hash, failures);
+            ApplyAll(b, a, hash, failures);
+        }
+    }
+    return hash.Value;
+}
+
+TEST(SoftExtended, ArithmeticMatchesTheX87AtTheEdgesOfItsInlinePaths)
+{
+    // Recorded from the x87 instructions, as above.
+    const std::uint64_t hash = SweepEdges();
+    EXPECT_EQ(hash, 0xa56af61a68cd42b5u) << std::hex << hash;
 }
 
 // Comparisons, conversions to double and to integers, and from integers, on
