@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-
 using namespace zorbelin;
 using namespace zorbelin::core;
 using namespace zorbelin::crystal;
@@ -73,12 +72,9 @@ enum class Method { LiteralFpu, LiteralLibc, Stepper };
 const char* Name(Method m)
 {
     switch (m) {
-    case Method::LiteralFpu:
-        return "LiteralFpu";
-    case Method::LiteralLibc:
-        return "LiteralLibc";
-    case Method::Stepper:
-        return "Stepper";
+    case Method::LiteralFpu: return "LiteralFpu";
+    case Method::LiteralLibc: return "LiteralLibc";
+    case Method::Stepper: return "Stepper";
     }
     return "";
 }
@@ -104,15 +100,9 @@ struct Running {
 void OneTick(Method m, Running& run, Canvas& canvas)
 {
     switch (m) {
-    case Method::LiteralFpu:
-        DynamicsStepLiteral(run.State(), canvas);
-        break;
-    case Method::LiteralLibc:
-        DynamicsStepLibc(run.State(), canvas);
-        break;
-    case Method::Stepper:
-        run.Sim.DynamicsStep(canvas);
-        break;
+    case Method::LiteralFpu: DynamicsStepLiteral(run.State(), canvas); break;
+    case Method::LiteralLibc: DynamicsStepLibc(run.State(), canvas); break;
+    case Method::Stepper: run.Sim.DynamicsStep(canvas); break;
     }
     run.Sim.JitterStep(run.Generator, canvas);
 }
@@ -128,7 +118,8 @@ void Crystal2Steady(benchmark::State& st, Method m, int temperature)
     for (auto _ : st)
         OneTick(m, run, null);
     st.counters["allocs/tick"] =
-        static_cast<double>(zorbelin::testing_support::AllocationCount() - before) / static_cast<double>(st.iterations());
+        static_cast<double>(zorbelin::testing_support::AllocationCount() - before) /
+        static_cast<double>(st.iterations());
 }
 
 // A change of setting, then ten ticks; the setting alternates between two
@@ -294,17 +285,17 @@ void Register()
         ->Repetitions(1);
     for (Method m : {Method::LiteralFpu, Method::LiteralLibc, Method::Stepper}) {
         for (int t : {1, 3, 15})
-            RegisterBenchmark(("Crystal2Steady/" + std::string(Name(m)) + "/T" + std::to_string(t))
-                                  .c_str(),
-                              Crystal2Steady, m, t)
+            RegisterBenchmark(
+                ("Crystal2Steady/" + std::string(Name(m)) + "/T" + std::to_string(t)).c_str(),
+                Crystal2Steady, m, t)
                 ->Unit(benchmark::kMicrosecond);
         for (int t : {1, 3, 15}) {
             const std::string suffix = std::string(Name(m)) + "/T" + std::to_string(t);
             RegisterBenchmark(("Crystal2AfterTemperatureChange/" + suffix).c_str(),
                               Crystal2AfterChange, m, Change::Temperature, t)
                 ->Unit(benchmark::kMicrosecond);
-            RegisterBenchmark(("Crystal2AfterLatticeChange/" + suffix).c_str(),
-                              Crystal2AfterChange, m, Change::Lattice, t)
+            RegisterBenchmark(("Crystal2AfterLatticeChange/" + suffix).c_str(), Crystal2AfterChange,
+                              m, Change::Lattice, t)
                 ->Unit(benchmark::kMicrosecond);
         }
     }

@@ -288,15 +288,16 @@ SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtract)
     Unpacked ub = Unpack(b);
     bool signA = a.SignBit();
     bool signB = b.SignBit();
-    if (ua.Exponent < ub.Exponent || (ua.Exponent == ub.Exponent && ua.Significand < ub.Significand)) {
+    if (ua.Exponent < ub.Exponent ||
+        (ua.Exponent == ub.Exponent && ua.Significand < ub.Significand)) {
         std::swap(ua, ub);
         std::swap(signA, signB);
     }
     // 62 spare bits below either significand keep every bit an exponent
     // difference up to 62 shifts out; beyond that only stickiness matters.
     const U128 big = static_cast<U128>(ua.Significand) << 62;
-    const U128 small = ShiftRightJamming(static_cast<U128>(ub.Significand) << 62,
-                                         ua.Exponent - ub.Exponent);
+    const U128 small =
+        ShiftRightJamming(static_cast<U128>(ub.Significand) << 62, ua.Exponent - ub.Exponent);
     const U128 sum = signA == signB ? big + small : big - small;
     if (sum == 0)
         return Zero(false);

@@ -98,15 +98,13 @@ void FinishParticle(CrystalState& state, int i);
 
 // Moves particle i completely, pair by pair, with `evaluate` giving the force
 // of each partner (EvaluatePair, or a baseline built on other functions).
-template <class Evaluate>
-void MoveParticleWith(CrystalState& state, int i, Evaluate evaluate)
+template <class Evaluate> void MoveParticleWith(CrystalState& state, int i, Evaluate evaluate)
 {
     const int n = state.Count();
     const PairTerms terms = PairTerms::For(state);
     for (int j = 0; j < n; ++j) {
-        const PairForce f =
-            evaluate(terms, core::WrapSub(state.PosX[i], state.PosX[j]),
-                     core::WrapSub(state.PosY[i], state.PosY[j]), i == j);
+        const PairForce f = evaluate(terms, core::WrapSub(state.PosX[i], state.PosX[j]),
+                                     core::WrapSub(state.PosY[i], state.PosY[j]), i == j);
         state.PairForceX[j] = f.X;
         state.PairForceY[j] = f.Y;
     }

@@ -39,8 +39,7 @@ bool DynamicsStepper::UsesTable(const CrystalState& state) const
 {
     // With HalfStep >= 1 no pair evaluation can raise an arithmetic error, so
     // a value taken from the table hides none.
-    return !table_.Empty() && state.Count() >= kTableMinParticles &&
-           state.Settings.HalfStep >= 1;
+    return !table_.Empty() && state.Count() >= kTableMinParticles && state.Settings.HalfStep >= 1;
 }
 
 // The literal pair pass and accumulation, fused: the same values are added in
@@ -49,8 +48,7 @@ bool DynamicsStepper::UsesTable(const CrystalState& state) const
 // blocks: first every slot of the block is found and its line asked for, then
 // the forces are read, so that the lines arrive together rather than one by
 // one.
-template <bool KeepPairForces>
-void DynamicsStepper::MoveParticle(CrystalState& state, int i)
+template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& state, int i)
 {
     constexpr int kBlock = 64;
     const int n = state.Count();
@@ -76,8 +74,8 @@ void DynamicsStepper::MoveParticle(CrystalState& state, int i)
             const std::uint32_t slot = slots[j - first];
             // i == j gives the offset (0, 0), whose entry is +0, +0; a partner
             // beyond the table is never the particle itself.
-            const PairForce f = slot != PairTable::kNoSlot ? table_.At(slot, dx, dy)
-                                                           : table_.Evaluate(dx, dy);
+            const PairForce f =
+                slot != PairTable::kNoSlot ? table_.At(slot, dx, dy) : table_.Evaluate(dx, dy);
             if constexpr (KeepPairForces) {
                 state.PairForceX[j] = f.X;
                 state.PairForceY[j] = f.Y;

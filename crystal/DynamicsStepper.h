@@ -36,8 +36,7 @@ public:
 
 private:
     bool UsesTable(const CrystalState& state) const;
-    template <bool KeepPairForces>
-    void MoveParticle(CrystalState& state, int i);
+    template <bool KeepPairForces> void MoveParticle(CrystalState& state, int i);
 
     const CrystalParams* params_;
     PairTable table_;

@@ -41,10 +41,7 @@ void PairTable::Release()
     width_ = height_ = 0;
 }
 
-std::size_t PairTable::MemoryBytes() const
-{
-    return entries_.capacity() * sizeof(Entry);
-}
+std::size_t PairTable::MemoryBytes() const { return entries_.capacity() * sizeof(Entry); }
 
 void PairTable::Select(const PairTerms& terms)
 {

@@ -124,13 +124,13 @@ private:
     // One cache line an offset: the forces that every lookup reads, and the
     // geometry that a fill reads, so that a fill finds it in the same line.
     struct alignas(64) Entry {
-        Packed80 X;          // force at (|dx|, |dy|) for the selected terms
+        Packed80 X; // force at (|dx|, |dy|) for the selected terms
         Packed80 Y;
         std::uint32_t Epoch; // X, Y valid when equal to epoch_; 0: never filled
         Packed80 R;
-        Packed80 Sin;        // of arctan(|dx| / |dy|), for dy != 0
+        Packed80 Sin; // of arctan(|dx| / |dy|), for dy != 0
         Packed80 Cos;
-        bool Known;          // R, Sin, Cos filled
+        bool Known; // R, Sin, Cos filled
     };
     static_assert(sizeof(Entry) == 64);
 

@@ -2,9 +2,9 @@
 // millions of operands drawn from each boundary class, bit for bit, flags
 // included. Where there is no x87 the same operand stream must give the hash
 // that the x87 results give.
+#include "core/SoftExtended.h"
 #include "core/Numeric.h"
 #include "core/Random.h"
-#include "core/SoftExtended.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,10 @@ std::uint64_t DrawSignificand(SplitMix& rng)
         const int bits = 1 + rng.Below(64); // leading bits kept
         return top | ((rng.Next() >> (64 - bits)) << (64 - bits));
     }
-    case 1:
-        return ~std::uint64_t{0};
-    case 2:
-        return top;
-    case 3:
-        return top | (rng.Next() >> rng.Below(64)); // zeros below the leading bit
-    default:
-        return top | rng.Next();
+    case 1: return ~std::uint64_t{0};
+    case 2: return top;
+    case 3: return top | (rng.Next() >> rng.Below(64)); // zeros below the leading bit
+    default: return top | rng.Next();
     }
 }
 
@@ -66,30 +62,22 @@ SoftExtended DrawOperand(SplitMix& rng, int aroundExponent = -1)
             e = 1 + rng.Below(0x7FFE);
     } else {
         switch (rng.Below(16)) {
-        case 0:
-            return SoftExtended::FromBits(sign, 0);
-        case 1:
-            return SoftExtended::FromBits(sign | 0x7FFF, std::uint64_t{1} << 63);
+        case 0: return SoftExtended::FromBits(sign, 0);
+        case 1: return SoftExtended::FromBits(sign | 0x7FFF, std::uint64_t{1} << 63);
         case 2: // a quiet NaN with a random payload
-            return SoftExtended::FromBits(sign | 0x7FFF, (std::uint64_t{3} << 62) | (rng.Next() >> 2));
+            return SoftExtended::FromBits(sign | 0x7FFF,
+                                          (std::uint64_t{3} << 62) | (rng.Next() >> 2));
         case 3:
         case 4: // denormal
             return SoftExtended::FromBits(sign, (m >> 1) >> rng.Below(64));
         case 5:
-        case 6:
-            e = 1 + rng.Below(140);
-            break;
+        case 6: e = 1 + rng.Below(140); break;
         case 7:
-        case 8:
-            e = 0x7FFE - rng.Below(140);
-            break;
+        case 8: e = 0x7FFE - rng.Below(140); break;
         case 9:
         case 10:
-        case 11:
-            e = 16383 - 80 + rng.Below(161);
-            break;
-        default:
-            e = 1 + rng.Below(0x7FFE);
+        case 11: e = 16383 - 80 + rng.Below(161); break;
+        default: e = 1 + rng.Below(0x7FFE);
         }
     }
     return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | e), m);
@@ -197,11 +185,11 @@ void ApplyAll(SoftExtended a, SoftExtended b, Hash& hash, int& failures)
         const unsigned hardFlags = X87Flags();
         if ((!SameResult(soft, hard) || softFlags != hardFlags) && ++failures <= 10) {
             ADD_FAILURE() << std::hex << "op " << kOpNames[static_cast<int>(op)] << " a "
-                          << a.SignExponent() << ":" << a.Significand() << " b "
-                          << b.SignExponent() << ":" << b.Significand() << " soft "
-                          << soft.SignExponent() << ":" << soft.Significand() << " flags "
-                          << softFlags << " x87 " << hard.SignExponent() << ":"
-                          << hard.Significand() << " flags " << hardFlags;
+                          << a.SignExponent() << ":" << a.Significand() << " b " << b.SignExponent()
+                          << ":" << b.Significand() << " soft " << soft.SignExponent() << ":"
+                          << soft.Significand() << " flags " << softFlags << " x87 "
+                          << hard.SignExponent() << ":" << hard.Significand() << " flags "
+                          << hardFlags;
         }
 #endif
     }
@@ -219,7 +207,8 @@ std::uint64_t Sweep(std::uint64_t seed, int count)
     int failures = 0;
     for (int i = 0; i < count; ++i) {
         const SoftExtended a = DrawOperand(rng);
-        const bool partner = (rng.Next() & 3) != 0 && !a.IsNaN() && !a.IsInf() && a.BiasedExponent() != 0;
+        const bool partner =
+            (rng.Next() & 3) != 0 && !a.IsNaN() && !a.IsInf() && a.BiasedExponent() != 0;
         const SoftExtended b = partner ? DrawOperand(rng, a.BiasedExponent()) : DrawOperand(rng);
         ApplyAll(a, b, hash, failures);
     }
@@ -243,10 +232,10 @@ std::uint64_t SweepEdges()
 {
     constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
     constexpr std::uint64_t kOnes = ~std::uint64_t{0};
-    const std::uint64_t significands[] = {kTop, kTop | 1, kOnes, kOnes - 1, kTop | (kTop >> 1),
-                                          0xB504F333F9DE6484u};
-    const int exponents[] = {1,     2,     63,    64,    65,    8191,  16383, 16384,
-                             32700, 32701, 32702, 32764, 32765, 32766};
+    const std::uint64_t significands[] = {kTop,      kTop | 1,           kOnes,
+                                          kOnes - 1, kTop | (kTop >> 1), 0xB504F333F9DE6484u};
+    const int exponents[] = {1,     2,     63,    64,    65,    8191,  16383,
+                             16384, 32700, 32701, 32702, 32764, 32765, 32766};
     const int differences[] = {-64, -63, -62, -2, -1, 0, 1, 2, 62, 63, 64};
     std::vector<SoftExtended> firsts;
     for (int e : exponents)
@@ -273,8 +262,8 @@ std::uint64_t SweepEdges()
         for (std::uint64_t m : {a.Significand() - 1, a.Significand(), a.Significand() + 1})
             if (m & kTop)
                 for (std::uint16_t sign : {0, 0x8000})
-                    partners.push_back(SoftExtended::FromBits(
-                        static_cast<std::uint16_t>(sign | ea), m));
+                    partners.push_back(
+                        SoftExtended::FromBits(static_cast<std::uint16_t>(sign | ea), m));
         for (int target : {-1, 0, 1, 2, 0x7FFD, 0x7FFE, 0x7FFF, 0x8000}) {
             // a * b lands near biased exponent `target` with eb = target - ea + bias,
             // a / b with eb = ea - target + bias.
@@ -325,8 +314,8 @@ std::uint64_t SweepConversions(std::uint64_t seed, int count)
         default: break;
         }
         softflags::raised = 0;
-        const unsigned compared = (a < b) | (a <= b) << 1 | (a == b) << 2 | (a > b) << 3 |
-                                  (a >= b) << 4 | (a != b) << 5;
+        const unsigned compared =
+            (a < b) | (a <= b) << 1 | (a == b) << 2 | (a > b) << 3 | (a >= b) << 4 | (a != b) << 5;
         const unsigned compareFlags = softflags::raised;
         softflags::raised = 0;
         const double d = static_cast<double>(a);
@@ -334,7 +323,8 @@ std::uint64_t SweepConversions(std::uint64_t seed, int count)
         std::uint64_t dBits;
         std::memcpy(&dBits, &d, 8);
         // An integer of any width, back and forth.
-        const auto n = static_cast<std::int64_t>(rng.Next() >> rng.Below(64)) * ((rng.Next() & 1) ? -1 : 1);
+        const auto n =
+            static_cast<std::int64_t>(rng.Next() >> rng.Below(64)) * ((rng.Next() & 1) ? -1 : 1);
         const SoftExtended fromInt(n);
         hash.Add(compared);
         hash.Add(compareFlags);
@@ -350,8 +340,8 @@ std::uint64_t SweepConversions(std::uint64_t seed, int count)
 #if defined(__x86_64__) || defined(__i386__)
         const volatile long double x = ToX87(a), y = ToX87(b);
         std::feclearexcept(FE_ALL_EXCEPT);
-        const unsigned hardCompared = (x < y) | (x <= y) << 1 | (x == y) << 2 | (x > y) << 3 |
-                                      (x >= y) << 4 | (x != y) << 5;
+        const unsigned hardCompared =
+            (x < y) | (x <= y) << 1 | (x == y) << 2 | (x > y) << 3 | (x >= y) << 4 | (x != y) << 5;
         if (compared != hardCompared || compareFlags != X87Flags())
             report("comparison", a, b);
         std::feclearexcept(FE_ALL_EXCEPT);
