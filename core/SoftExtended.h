@@ -40,8 +40,8 @@ public:
         if (value == 0)
             return;
         const bool negative = value < 0;
-        std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
-                                           : static_cast<std::uint64_t>(value);
+        std::uint64_t magnitude =
+            negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
         const int lz = std::countl_zero(magnitude);
         mant_ = magnitude << lz;
         se_ = static_cast<std::uint16_t>((kBias + 63 - lz) | (negative ? kSignBit : 0));
@@ -79,10 +79,7 @@ public:
 
     constexpr bool SignBit() const { return (se_ & kSignBit) != 0; }
     constexpr int BiasedExponent() const { return se_ & kExpMask; }
-    constexpr bool IsNaN() const
-    {
-        return BiasedExponent() == kExpMask && (mant_ << 1) != 0;
-    }
+    constexpr bool IsNaN() const { return BiasedExponent() == kExpMask && (mant_ << 1) != 0; }
     constexpr bool IsInf() const { return BiasedExponent() == kExpMask && (mant_ << 1) == 0; }
     constexpr bool IsZero() const { return mant_ == 0 && BiasedExponent() != kExpMask; }
 
@@ -150,8 +147,7 @@ private:
     [[gnu::always_inline]] static inline SoftExtended AddInline(SoftExtended a, SoftExtended b);
     [[gnu::always_inline]] static inline SoftExtended MultiplyInline(SoftExtended a,
                                                                      SoftExtended b);
-    [[gnu::always_inline]] static inline SoftExtended DivideInline(SoftExtended a,
-                                                                   SoftExtended b);
+    [[gnu::always_inline]] static inline SoftExtended DivideInline(SoftExtended a, SoftExtended b);
     // hi:lo / d and its remainder; hi < d, so the quotient fits in a word.
     static std::uint64_t DivideWords(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                      std::uint64_t& remainder);
@@ -171,7 +167,7 @@ private:
 };
 
 inline SoftExtended SoftExtended::RoundNormal(std::uint16_t sign, int biased, std::uint64_t hi,
-                                             std::uint64_t lo)
+                                              std::uint64_t lo)
 {
     // Without a branch: whether a value rounds up is a coin toss, which a
     // branch would guess wrong half the time. The low word plus 2^63 - 1
@@ -258,8 +254,8 @@ inline SoftExtended SoftExtended::MultiplyInline(SoftExtended a, SoftExtended b)
     return RoundNormal(sign, e, static_cast<std::uint64_t>(m >> 64), static_cast<std::uint64_t>(m));
 }
 
-inline std::uint64_t SoftExtended::DivideWords(std::uint64_t hi, std::uint64_t lo,
-                                              std::uint64_t d, std::uint64_t& remainder)
+inline std::uint64_t SoftExtended::DivideWords(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
+                                               std::uint64_t& remainder)
 {
 #if defined(__x86_64__)
     // The integer unit's own 128-by-64-bit division, exact as the one below.
@@ -290,8 +286,8 @@ inline SoftExtended SoftExtended::DivideInline(SoftExtended a, SoftExtended b)
                          0))
         return Divide(a, b);
     std::uint64_t r;
-    std::uint64_t q = DivideWords(a.mant_ >> (64 - shift), a.mant_ << (shift - 63) << 63,
-                                  b.mant_, r);
+    std::uint64_t q =
+        DivideWords(a.mant_ >> (64 - shift), a.mant_ << (shift - 63) << 63, b.mant_, r);
     // The rest r / d against one half: r > d - r is above it, equality a tie.
     const std::uint64_t half = b.mant_ - r;
     q += static_cast<std::uint64_t>((r > half) | ((r == half) & q));
