@@ -219,11 +219,11 @@ inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
     const std::uint64_t negate = static_cast<std::uint64_t>(
         static_cast<std::int64_t>(static_cast<std::int16_t>(a.se_ ^ b.se_)) >> 63);
     const std::uint64_t smallHi = ((mSmall >> 1) >> shift) ^ negate;
-    const std::uint64_t smallLo = ((mSmall << (63 - shift)) ^ negate) - negate;
-    // The low words' carry; subtracting, x + ~y + 1 carries when x >= y.
+    const std::uint64_t smallLo = (mSmall << (63 - shift)) ^ negate;
+    // Subtracting, x - y = x + ~y + 1.
     std::uint64_t lo;
-    const bool carry =
-        __builtin_add_overflow(mBig << 63, smallLo, &lo) | ((negate != 0) & (smallLo == 0));
+    const bool carry = __builtin_add_overflow(mBig << 63, smallLo, &lo) |
+                       __builtin_add_overflow(lo, negate & 1, &lo);
     const std::uint64_t hi = (mBig >> 1) + smallHi + carry;
     if (__builtin_expect(hi == 0, 0)) {
         // Nearly all bits cancelled: x - x is +0, the rest goes the long way.
