@@ -221,10 +221,12 @@ inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
     const std::uint64_t smallHi = ((mSmall >> 1) >> shift) ^ negate;
     const std::uint64_t smallLo = (mSmall << (63 - shift)) ^ negate;
     // Subtracting, x - y = x + ~y + 1.
+    // Two additions in order (the second reads the first's sum); at most one
+    // of them carries.
     std::uint64_t lo;
-    const bool carry = __builtin_add_overflow(mBig << 63, smallLo, &lo) |
-                       __builtin_add_overflow(lo, negate & 1, &lo);
-    const std::uint64_t hi = (mBig >> 1) + smallHi + carry;
+    const bool carryLow = __builtin_add_overflow(mBig << 63, smallLo, &lo);
+    const bool carryOne = __builtin_add_overflow(lo, negate & 1, &lo);
+    const std::uint64_t hi = (mBig >> 1) + smallHi + carryLow + carryOne;
     if (__builtin_expect(hi == 0, 0)) {
         // Nearly all bits cancelled: x - x is +0, the rest goes the long way.
         if (lo == 0)
