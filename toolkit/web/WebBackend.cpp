@@ -163,17 +163,17 @@ public:
     void Activate() override {}
     void TabOrderChanged() override {}
 
-    void Focus(TControl* control)
+    // The control and the id the page knows its element by.
+    void Focus(TControl* control, int id)
     {
         focused_ = control;
-        ZbSetFocus(control ? static_cast<int>(ControlId(*control)) : 0);
+        ZbSetFocus(id);
     }
     void Forget(TControl* control)
     {
         if (focused_ == control)
             focused_ = nullptr;
     }
-    static int ControlId(const TControl& control);
 
 private:
     TForm& form_;
@@ -202,7 +202,6 @@ public:
         Backend().Unregister(id_);
     }
 
-    int Id() const { return id_; }
     TBounds Bounds() const override { return bounds_; }
     void MoveTo(int left, int top) override
     {
@@ -215,7 +214,7 @@ public:
     void SetFocus(TFocusReason) override
     {
         if (form_)
-            form_->Focus(&control_);
+            form_->Focus(&control_, id_);
     }
     void SetAccessibleName(std::string_view name) override
     {
@@ -233,22 +232,6 @@ protected:
     TBounds bounds_;
     int id_ = 0;
 };
-
-// Every control's peer derives from WebControl over its own peer interface;
-// the id is what the page knows it by.
-int WebForm::ControlId(const TControl& control)
-{
-    const TControlPeer& peer = control.Peer();
-    if (auto* p = dynamic_cast<const WebControl<TButtonPeer>*>(&peer))
-        return p->Id();
-    if (auto* p = dynamic_cast<const WebControl<TLabelPeer>*>(&peer))
-        return p->Id();
-    if (auto* p = dynamic_cast<const WebControl<TScrollBarPeer>*>(&peer))
-        return p->Id();
-    if (auto* p = dynamic_cast<const WebControl<TImagePeer>*>(&peer))
-        return p->Id();
-    return 0;
-}
 
 class WebButton : public WebControl<TButtonPeer> {
 public:
@@ -583,9 +566,10 @@ bool WebBackend::DispatchPending()
             ++i;
         }
     }
-    // A copy: a tick may start or stop timers.
-    const std::vector<WebTimer*> timers = timers_;
-    for (WebTimer* timer : timers)
+    // A tick may start or stop timers: those running now tick if still running
+    // (a kept buffer, so the loop allocates nothing).
+    ticking_.assign(timers_.begin(), timers_.end());
+    for (WebTimer* timer : ticking_)
         if (std::find(timers_.begin(), timers_.end(), timer) != timers_.end() &&
             timer->TickIfDue(Now()))
             any = true;

@@ -74,6 +74,7 @@ private:
     int nextId_ = 1;
     std::vector<WebForm*> shown_; // bottom to top
     std::vector<WebTimer*> timers_;
+    std::vector<WebTimer*> ticking_;
     std::deque<std::function<void()>> posted_;
     std::vector<Delayed> delayed_;
     static constexpr double kLongestBusyMs = 8;

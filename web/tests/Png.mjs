@@ -65,3 +65,14 @@ export function DecodePng(file) {
   }
   return { width, height, rgba };
 }
+
+// The first differing pixel of two RGBA buffers, for a test's message.
+export function FirstDifference(a, b, width) {
+  for (let i = 0; i < Math.min(a.length, b.length); ++i)
+    if (a[i] !== b[i]) {
+      const p = i >> 2;
+      const rgba = (x) => Array.from(x.subarray(4 * p, 4 * p + 4)).join(",");
+      return `pixel (${p % width}, ${Math.floor(p / width)}): page ${rgba(a)}, lab ${rgba(b)}`;
+    }
+  return `lengths ${a.length} and ${b.length}`;
+}

@@ -13,7 +13,7 @@ import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
 import { ChromiumPipe } from "./ChromiumPipe.mjs";
-import { DecodePng } from "./Png.mjs";
+import { DecodePng, FirstDifference } from "./Png.mjs";
 
 // After layout (0 ticks) and after ticks; step and noise clocks, a clock
 // beyond 32 bits, every temperature end and every lattice end.
@@ -43,17 +43,6 @@ function LabArgs(c) {
 function Describe(c) {
   return `${c.model} seed ${c.seed} clock ${c.clock} T${c.temperature}` +
     (c.lattice !== undefined ? ` L${c.lattice}` : "") + ` ticks ${c.ticks}`;
-}
-
-// The first differing pixel, for the message.
-function FirstDifference(a, b, width) {
-  for (let i = 0; i < Math.min(a.length, b.length); ++i)
-    if (a[i] !== b[i]) {
-      const p = i >> 2;
-      const rgba = (x) => Array.from(x.subarray(4 * p, 4 * p + 4)).join(",");
-      return `pixel (${p % width}, ${Math.floor(p / width)}): page ${rgba(a)}, lab ${rgba(b)}`;
-    }
-  return `lengths ${a.length} and ${b.length}`;
 }
 
 const kReadCanvas = `(() => {

@@ -20,7 +20,7 @@ import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
 import { ChromiumPipe } from "./ChromiumPipe.mjs";
-import { DecodePng } from "./Png.mjs";
+import { DecodePng, FirstDifference } from "./Png.mjs";
 
 const kKeys = {
   Tab: [9, "Tab"], Enter: [13, "Enter", "\r"], " ": [32, "Space", " "], Escape: [27, "Escape"],
@@ -300,16 +300,6 @@ async function Keys(browser, pagePath) {
   s.check("keys");
 }
 
-// FNV-1a of the canvas bytes, to name a difference briefly.
-function FirstDifference(a, b, width) {
-  for (let i = 0; i < Math.min(a.length, b.length); ++i)
-    if (a[i] !== b[i]) {
-      const p = i >> 2;
-      return `pixel (${p % width}, ${Math.floor(p / width)})`;
-    }
-  return `lengths ${a.length} and ${b.length}`;
-}
-
 async function Pixels(browser, testPagePath, lab, work) {
   const failures = [];
   for (const road of kRoads) {
@@ -339,7 +329,7 @@ async function Pixels(browser, testPagePath, lab, work) {
       if (shown.width !== expected.width || shown.height !== expected.height)
         failures.push(`${name}: field ${shown.width}x${shown.height}, lab ${expected.width}x${expected.height}`);
       else if (!canvas.equals(expected.rgba))
-        failures.push(`${name}: the field differs from the lab's at ${FirstDifference(canvas, expected.rgba, shown.width)}`);
+        failures.push(`${name}: the field differs from the lab's, first at ${FirstDifference(canvas, expected.rgba, shown.width)}`);
       else console.log(`${name}: the field equals the lab's`);
     }
     s.check(`pixels of ${road.model}`);
