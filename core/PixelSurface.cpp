@@ -133,4 +133,18 @@ void PixelSurface::LineTo(int x, int y)
     penY_ = y;
 }
 
+void PixelSurface::CopyRgba(int left, int top, int width, int height, std::uint8_t* out) const
+{
+    for (int y = top; y < top + height; ++y) {
+        const std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        for (int x = left; x < left + width; ++x) {
+            const std::uint32_t p = row[x];
+            *out++ = static_cast<std::uint8_t>(p >> 16);
+            *out++ = static_cast<std::uint8_t>(p >> 8);
+            *out++ = static_cast<std::uint8_t>(p);
+            *out++ = static_cast<std::uint8_t>(p >> 24);
+        }
+    }
+}
+
 } // namespace zorbelin::core

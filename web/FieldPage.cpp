@@ -40,21 +40,6 @@ std::uint64_t Join(std::uint32_t high, std::uint32_t low)
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
-// The surface holds 0xAARRGGBB words; ImageData wants R, G, B, A bytes.
-std::vector<std::uint8_t> RgbaBytes(const core::PixelSurface& surface)
-{
-    const std::size_t count = static_cast<std::size_t>(surface.Width()) * surface.Height();
-    std::vector<std::uint8_t> bytes(count * 4);
-    const std::uint32_t* bits = surface.Bits();
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[4 * i + 0] = static_cast<std::uint8_t>(bits[i] >> 16);
-        bytes[4 * i + 1] = static_cast<std::uint8_t>(bits[i] >> 8);
-        bytes[4 * i + 2] = static_cast<std::uint8_t>(bits[i]);
-        bytes[4 * i + 3] = static_cast<std::uint8_t>(bits[i] >> 24);
-    }
-    return bytes;
-}
-
 std::unique_ptr<core::CounterSource> MakeCounter(int clockKind, std::uint64_t a, std::uint64_t b)
 {
     if (clockKind == 0)
@@ -81,7 +66,8 @@ void Run(model::ModelKind kind, std::uint32_t seed, core::CounterSource& counter
         }
     }
     LastRun& last = Last();
-    last.Rgba = RgbaBytes(surface);
+    last.Rgba.resize(static_cast<std::size_t>(surface.Width()) * surface.Height() * 4);
+    surface.CopyRgba(0, 0, surface.Width(), surface.Height(), last.Rgba.data());
     last.Width = surface.Width();
     last.Height = surface.Height();
     last.Hash = sim.Hash();

@@ -123,4 +123,19 @@ TEST(PixelSurface, LineLeavesOutItsEndPointAndDashes)
     EXPECT_EQ(solid.Pixel(2, 13), kWhite);
 }
 
+// A browser canvas takes R, G, B, A bytes; a line from (0, 0) to (2, 0)
+// colours (0, 0) and (1, 0) only.
+TEST(PixelSurface, CopiesARectangleAsRgbaBytes)
+{
+    PixelSurface s(3, 2);
+    s.SetPenColor(Color{1, 2, 3});
+    s.MoveTo(0, 0);
+    s.LineTo(2, 0);
+    std::uint8_t out[2 * 2 * 4];
+    s.CopyRgba(1, 0, 2, 2, out);
+    const std::uint8_t want[] = {1,   2,   3,   255, 255, 255, 255, 255,
+                                 255, 255, 255, 255, 255, 255, 255, 255};
+    EXPECT_TRUE(std::equal(std::begin(want), std::end(want), out));
+}
+
 } // namespace

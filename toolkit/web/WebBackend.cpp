@@ -371,7 +371,6 @@ public:
     }
 
 private:
-    // The surface holds 0xAARRGGBB words; the canvas wants R, G, B, A bytes.
     void Put(const core::PixelSurface& surface, TBounds rect)
     {
         rect.Width = std::min(rect.Width, surface.Width() - rect.Left);
@@ -379,18 +378,7 @@ private:
         if (rect.Width <= 0 || rect.Height <= 0)
             return;
         rgba_.resize(static_cast<std::size_t>(rect.Width) * rect.Height * 4);
-        std::uint8_t* out = rgba_.data();
-        for (int y = rect.Top; y < rect.Top + rect.Height; ++y) {
-            const std::uint32_t* row =
-                surface.Bits() + static_cast<std::size_t>(y) * surface.Width();
-            for (int x = rect.Left; x < rect.Left + rect.Width; ++x) {
-                const std::uint32_t p = row[x];
-                *out++ = static_cast<std::uint8_t>(p >> 16);
-                *out++ = static_cast<std::uint8_t>(p >> 8);
-                *out++ = static_cast<std::uint8_t>(p);
-                *out++ = 255;
-            }
-        }
+        surface.CopyRgba(rect.Left, rect.Top, rect.Width, rect.Height, rgba_.data());
         ZbPutPixels(id_, surface.Width(), surface.Height(), rgba_.data(), rect.Left, rect.Top,
                     rect.Width, rect.Height);
     }
