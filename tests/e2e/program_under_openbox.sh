@@ -60,7 +60,9 @@ XDG_DATA_HOME=$obdata openbox --sm-disable --config-file "$obdata/rc.xml" >"$log
 wm=$!
 wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
     "openbox did not start" 30
-[ "$(xprop -root _OB_THEME)" = '_OB_THEME(UTF8_STRING) = "Check"' ] || fail "openbox did not load the test theme"
+# openbox names its theme a moment after it announces itself.
+wait_for '[ "$(xprop -root _OB_THEME 2>/dev/null)" = "_OB_THEME(UTF8_STRING) = \"Check\"" ]' \
+    "openbox did not load the test theme"
 
 # EWMH reads.
 clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','; }
