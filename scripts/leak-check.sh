@@ -26,6 +26,9 @@ supp="$top/tests/sanitizers/lsan.supp"
 [ -f "$supp" ] && export LSAN_OPTIONS="suppressions=$supp:print_suppressions=1"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+# Where the buttons are, read from the windows (the tool built beside the
+# program): "Form.Control x y" lines.
+buttons=$(ASAN_OPTIONS=detect_leaks=0 "$(dirname "$program")/zorbelin-buttons")
 
 "$program" 2>"$log" &
 pid=$!
@@ -39,20 +42,25 @@ expect() { # count, what
     cat "$log" >&2
     exit 1
 }
-click() { xdotool mousemove $((left + $1)) $((top_ + $2)) click 1; sleep "${3:-0.4}"; }
+click() { # a control, then a pause
+    local x y
+    read -r x y < <(awk -v n="$1" '$1 == n {print $2, $3}' <<<"$buttons")
+    xdotool mousemove $((left + x)) $((top_ + y)) click 1
+    sleep "${2:-0.4}"
+}
 
 expect 1 "the main menu"
-# menu button y; then the simulation's button row y and its three button x
-for road in "452 556 109 205 301" "484 556 109 205 301" "516 580 109 197 285" "548 580 77 157 237"; do
-    set -- $road
-    click 72 "$1";  expect 2 "main menu and introduction"
-    click 85 484;   expect 3 "main menu, introduction and simulation"
-    click "$4" "$2" 1.5   # Start
-    click "$3" "$2" 1.0   # Generování while running
-    click "$5" "$2";       expect 1 "back at the main menu"
+# main-menu button, introduction form, simulation form
+for road in "BitBtn1 Form2 Form3" "BitBtn2 Form4 Form5" "BitBtn3 Form6 Form7" "BitBtn4 Form8 Form9"; do
+    read -r button intro sim <<<"$road"
+    click "Form1.$button"; expect 2 "main menu and introduction"
+    click "$intro.BitBtn1"; expect 3 "main menu, introduction and simulation"
+    click "$sim.BitBtn2" 1.5 # Start
+    click "$sim.BitBtn1" 1.0 # Generování while running
+    click "$sim.BitBtn3";   expect 1 "back at the main menu"
 done
 sleep 2                   # all four run hidden
-click 61 580 0            # Konec
+click Form1.BitBtn5 0     # Konec
 status=0
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then

@@ -13,18 +13,25 @@ export DISPLAY=$display
 "$top/build/bin/zorbelin" >/dev/null 2>&1 &
 app=$!
 sleep 2
-# Client (x, y) of the window at (101, 73) to the screen.
-click() { xdotool mousemove $((101 + $1)) $((73 + $2)) click 1; sleep "${3:-1}"; }
+# Where the buttons are, read from the windows: "Form.Control x y" lines.
+buttons=$("$top/build/bin/zorbelin-buttons")
+# A click on a control of the window at (101, 73), then a pause.
+click() {
+    local x y
+    read -r x y < <(awk -v n="$1" '$1 == n {print $2, $3}' <<<"$buttons")
+    xdotool mousemove $((101 + x)) $((73 + y)) click 1
+    sleep "${2:-1}"
+}
 shot() { import -window root -crop 857x604+101+73 +repage "$out/$1"; }
 
 shot screenshot-menu.png
-road() { # menu button y, intro name, simulation name, start x, menu x, row y, run seconds
-    click 72 "$1"; shot "$2"
-    click 85 484
-    click "$4" "$6" "$7"; shot "$3"
-    click "$4" "$6"; click "$5" "$6"
+road() { # menu button, intro form, simulation form, intro shot, simulation shot, run seconds
+    click "Form1.$1"; shot "$4"
+    click "$2.BitBtn1"
+    click "$3.BitBtn2" "$6"; shot "$5"
+    click "$3.BitBtn2"; click "$3.BitBtn3"
 }
-road 452 screenshot-intro-brownian.png screenshot-brownian.png 205 300 556 4
-road 484 screenshot-intro-diffusion.png screenshot-diffusion.png 205 300 556 6
-road 516 screenshot-intro-crystal1.png screenshot-crystal1.png 197 285 580 10
-road 548 screenshot-intro-crystal2.png screenshot-crystal2.png 157 237 580 12
+road BitBtn1 Form2 Form3 screenshot-intro-brownian.png screenshot-brownian.png 4
+road BitBtn2 Form4 Form5 screenshot-intro-diffusion.png screenshot-diffusion.png 6
+road BitBtn3 Form6 Form7 screenshot-intro-crystal1.png screenshot-crystal1.png 10
+road BitBtn4 Form8 Form9 screenshot-intro-crystal2.png screenshot-crystal2.png 12

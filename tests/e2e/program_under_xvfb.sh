@@ -3,8 +3,10 @@
 # its 857 x 604 client area and the caption "Zorbelin"; a click on "Konec"
 # ends it with exit code 0. (The close box needs a window manager; the window
 # tests send its close request directly.)
+# Usage: program_under_xvfb.sh PROGRAM BUTTONS (zorbelin-buttons, where the
+# buttons are).
 set -euo pipefail
-program=$1
+program=$1 buttons=$2
 export QT_QPA_PLATFORM=xcb
 # Xvfb picks a free display itself and reports it once it accepts clients, so
 # parallel tests never race for a display number.
@@ -42,7 +44,8 @@ start
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$X" -eq 101 ] && [ "$Y" -eq 73 ] || { echo "main menu at $X,$Y"; exit 1; }
 [ "$WIDTH" -eq 857 ] && [ "$HEIGHT" -eq 604 ] || { echo "client area ${WIDTH}x$HEIGHT"; exit 1; }
-xdotool mousemove $((101 + 24 + 37)) $((73 + 568 + 12)) click 1   # "Konec"
+read -r kx ky < <("$buttons" | awk '$1 == "Form1.BitBtn5" {print $2, $3}')
+xdotool mousemove $((101 + kx)) $((73 + ky)) click 1 # "Konec"
 finish
 
 echo "ok"
