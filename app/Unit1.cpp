@@ -62,6 +62,7 @@ const FontSpec kButtonFont{kWindowFace, 11, true, std::nullopt};
 
 TForm1::TForm1()
 {
+    SetAccessibleName("Zorbelin – hlavní nabídka");
     StaticText1 = new TStaticText(this, "Zorbelin", TPoint{32, 16},
                                   FontSpec{kTahoma, 23, true, core::colors::Red});
     StaticText27 = new TStaticText(this, "Zorbelin 1.0 · 2026", TPoint{712, 8},

@@ -40,4 +40,7 @@ const zorbelin::intro::IntroContent kContent{
 
 } // namespace
 
-TForm2::TForm2() : TIntroForm(kContent, [] { return Form3; }) {}
+TForm2::TForm2() : TIntroForm(kContent, [] { return Form3; })
+{
+    SetAccessibleName("Brownův pohyb – úvod");
+}

@@ -52,5 +52,6 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm4::TForm4() : TIntroForm(kContent, [] { return Form5; })
 {
+    SetAccessibleName("Difúze – úvod");
     StaticText3 = zorbelin::intro::PieceAt(TextLines, kContent.Text, 24, 200);
 }

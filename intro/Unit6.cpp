@@ -46,6 +46,7 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm6::TForm6() : TIntroForm(kContent, [] { return Form7; })
 {
+    SetAccessibleName("Gelvany 1 – úvod");
     StaticText4 = zorbelin::intro::PieceAt(TextLines, kContent.Text, 400, 96);
     StaticText15 = zorbelin::intro::PieceAt(TextLines, kContent.Text, 136, 264);
 }

@@ -42,4 +42,7 @@ const zorbelin::intro::IntroContent kContent{
 
 } // namespace
 
-TForm8::TForm8() : TIntroForm(kContent, [] { return Form9; }) {}
+TForm8::TForm8() : TIntroForm(kContent, [] { return Form9; })
+{
+    SetAccessibleName("Gelvany 2 – úvod");
+}

@@ -53,6 +53,8 @@ public:
     virtual void Activate() = 0;
     // The tab stops are the form's (TForm::TabStops); their order changed.
     virtual void TabOrderChanged() = 0;
+    // What a screen reader calls the window (its caption stays as it is).
+    virtual void SetAccessibleName(std::string_view name) = 0;
 };
 
 // Why a control gets the focus: the Tab key (forwards or backwards) or else.

@@ -45,6 +45,7 @@ bool TForm::Visible() const { return peer_->Visible(); }
 bool TForm::Enabled() const { return peer_->Enabled(); }
 void TForm::Hide() { peer_->Hide(); }
 TControl* TForm::ActiveControl() const { return peer_->FocusedControl(); }
+void TForm::SetAccessibleName(std::string_view name) { peer_->SetAccessibleName(name); }
 
 void TForm::SetModalResult(int value)
 {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace zorbelin::toolkit {
@@ -44,6 +45,8 @@ public:
     void Hide();
     // The control with the keyboard focus, if any.
     TControl* ActiveControl() const;
+    // What a screen reader calls the window: a name a pupil knows it by.
+    void SetAccessibleName(std::string_view name);
 
     // Tab stops in tab order; the first gets the focus at the first activation.
     void SetTabOrder(const std::vector<TControl*>& stops);

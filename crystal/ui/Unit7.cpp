@@ -37,6 +37,7 @@ const crystal::CrystalState& Model() { return *simulation.Crystal(); }
 
 TForm7::TForm7() : TSimulationForm(frame::kLayout7)
 {
+    SetAccessibleName("Gelvany 1");
     Image1->SetAccessibleName("Vznik krystalu: pole s 8 velkými částicemi");
 }
 

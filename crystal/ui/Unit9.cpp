@@ -54,6 +54,7 @@ constexpr int kLatticeRowTop = 568;
 
 TForm9::TForm9() : TSimulationForm(frame::kLayout9)
 {
+    SetAccessibleName("Gelvany 2");
     using namespace toolkit;
     const FontSpec latticeFont{kWindowFace, 11, true, core::colors::Navy};
     Label4 = new TLabel(this, "mřížková konstanta:", TPoint{536, kLatticeRowTop}, latticeFont);

@@ -63,6 +63,7 @@ public:
     TControl* FocusedControl() const override { return focus_; }
     void Activate() override { Say("activate"); }
     void TabOrderChanged() override {}
+    void SetAccessibleName(std::string_view) override {}
 
     TControl* focus_ = nullptr;
     TBounds frame_{0, 0, 865, 631};

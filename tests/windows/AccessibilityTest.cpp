@@ -61,6 +61,45 @@ TEST_F(ProgramTest, EveryControlHasARoleAndANameForScreenReaders)
             << Name(WidgetOf(field.image)).toStdString();
 }
 
+// Each window as a screen reader announces it: its role, the name a pupil
+// knows it by (the main menu's button that leads there) and whether it is
+// modal now.
+TEST_F(ProgramTest, WindowsReadAsFrameOrDialogByNameAndModalState)
+{
+    struct Window {
+        TForm* form;
+        QAccessible::Role role;
+        const char* name;
+    };
+    const Window windows[] = {
+        {Form1, QAccessible::Window, "Zorbelin – hlavní nabídka"},
+        {Form2, QAccessible::Dialog, "Brownův pohyb – úvod"},
+        {Form3, QAccessible::Dialog, "Brownův pohyb"},
+        {Form4, QAccessible::Dialog, "Difúze – úvod"},
+        {Form5, QAccessible::Dialog, "Difúze"},
+        {Form6, QAccessible::Dialog, "Gelvany 1 – úvod"},
+        {Form7, QAccessible::Dialog, "Gelvany 1"},
+        {Form8, QAccessible::Dialog, "Gelvany 2 – úvod"},
+        {Form9, QAccessible::Dialog, "Gelvany 2"},
+    };
+    for (const Window& w : windows) {
+        EXPECT_EQ(RoleOf(WidgetOf(w.form)), w.role) << w.name;
+        EXPECT_EQ(Name(WidgetOf(w.form)), QString::fromUtf8(w.name));
+    }
+    const auto modal = [](TForm* form) { return Of(WidgetOf(form))->state().modal != 0; };
+    ShowMainMenu();
+    RunSteps({[] { Click(Form1->BitBtn3); }, [] { Click(Form6->BitBtn1); },
+              [&] {
+                  EXPECT_FALSE(modal(Form1));
+                  EXPECT_TRUE(modal(Form6));
+                  EXPECT_TRUE(modal(Form7));
+                  EXPECT_FALSE(modal(Form9)) << "not shown";
+                  Click(Form7->BitBtn3);
+              }});
+    EXPECT_FALSE(modal(Form6));
+    EXPECT_FALSE(modal(Form7));
+}
+
 TEST_F(ProgramTest, ScrollBarsAndReadOutsSayTheirSettingAndValue)
 {
     ShowMainMenu();

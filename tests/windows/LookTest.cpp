@@ -2,6 +2,7 @@
 // colours, and the keyboard focus can be seen.
 #include "ProgramFixture.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -99,6 +100,69 @@ TEST_F(ProgramTest, TheFocusCanBeSeenOnScrollBarsAndButtons)
                       << "a focused button looks unfocused";
                   Click(Form3->BitBtn3);
               }});
+}
+
+// The pixels at which two pictures of one control differ, grown by one
+// pixel on every side.
+QImage Changed(const QImage& a, const QImage& b)
+{
+    QImage mask(a.size(), QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (mask.valid(x + dx, y + dy))
+                            mask.setPixel(x + dx, y + dy, 1);
+    return mask;
+}
+
+// The focus frame of a button leaves a pixel between itself and the
+// caption's letters (at any scale the test runs in).
+void ExpectFrameClearOfCaption(QPushButton* button, const QImage& focused)
+{
+    const QString caption = button->text();
+    const QImage plain = button->grab().toImage();
+    button->setText(QString());
+    const QImage bare = button->grab().toImage();
+    button->setText(caption);
+    const QImage ink = Changed(plain, bare);
+    int framePixels = 0, onLetters = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (focused.pixel(x, y) != plain.pixel(x, y)) {
+                ++framePixels;
+                onLetters += ink.pixelIndex(x, y);
+            }
+    EXPECT_GT(framePixels, 0) << caption.toStdString() << ": no focus frame";
+    EXPECT_EQ(onLetters, 0) << caption.toStdString() << ": the focus frame touches the caption";
+}
+
+// Each button of the window drawn with the focus, then without: shown on
+// its own, the window takes the activation at once.
+void ExpectFocusFramesClearOfCaptions(TForm* form)
+{
+    form->ShowAsMain();
+    for (TBitBtn* control : ControlsOf<TBitBtn>(form)) {
+        QPushButton* button = WidgetOf(control);
+        for (int i = 0; i < 100 && !button->hasFocus(); ++i) {
+            button->setFocus(Qt::TabFocusReason);
+            Pump(10);
+        }
+        EXPECT_TRUE(button->hasFocus()) << button->text().toStdString();
+        const QImage focused = button->grab().toImage();
+        button->clearFocus();
+        ExpectFrameClearOfCaption(button, focused);
+    }
+    form->Hide();
+}
+
+TEST_F(ProgramTest, TheFocusFrameRunsClearOfTheCaption)
+{
+    for (TForm* form :
+         {static_cast<TForm*>(Form1), static_cast<TForm*>(Form6), static_cast<TForm*>(Form7)})
+        ExpectFocusFramesClearOfCaptions(form);
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zorbelin::toolkit {
 
@@ -24,12 +28,45 @@ std::unique_ptr<TBackend> MakeBackend(int& argc, char** argv)
 namespace zorbelin::toolkit::qt {
 
 namespace {
+
 QWidget* ParentWidget(TForm* parent) { return parent ? WidgetOf(*parent) : nullptr; }
+
+// The factor by which the chosen scale must shrink for a window and its
+// frame to fit the screen's work area (1 when it fits). The frame is the
+// window manager's and does not scale.
+double ShrinkToFit()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !OnRealScreen())
+        return 1;
+    const double ratio = screen->devicePixelRatio();
+    const QSizeF area = QSizeF(screen->availableGeometry().size()) * ratio;
+    const double frameWidth = kFrameAllowanceWidth, frameHeight = kFrameAllowanceHeight;
+    const double fits = std::min((area.width() - frameWidth) / (TForm::kClientWidth * ratio),
+                                 (area.height() - frameHeight) / (TForm::kClientHeight * ratio));
+    return fits < 1 && fits > 0 ? fits : 1;
+}
+
 } // namespace
 
 QtBackend::QtBackend(int& argc, char** argv)
     : qt_(std::make_unique<QApplication>(argc, argv)), context_(std::make_unique<QObject>())
 {
+    // A scale chosen larger than the screen (a projector set to 150 %) is
+    // lowered until the windows fit, as the browser edition does: Qt fixes
+    // the scale when it starts, so it starts again at the lower one. The
+    // field is still drawn pixel for pixel, without smoothing.
+    if (const double shrink = ShrinkToFit(); shrink < 1) {
+        bool set = false;
+        const double chosen = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
+        // Rounded down to hundredths, so that the windows' pixel sizes fit.
+        const double scale = std::floor((set && chosen > 0 ? chosen : 1) * shrink * 100) / 100;
+        context_.reset();
+        qt_.reset();
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'f', 2));
+        qt_ = std::make_unique<QApplication>(argc, argv);
+        context_ = std::make_unique<QObject>();
+    }
     // Closing windows never ends the loop by itself: only Terminate does.
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -1,8 +1,10 @@
 #include "QtControls.h"
 
 #include "QtFonts.h"
+#include "QtForm.h"
 #include "QtPicture.h"
 #include "toolkit/Controls.h"
+#include "toolkit/Form.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -76,10 +78,32 @@ void DrawFocusFrame(QWidget* widget, QRect frame)
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
 }
 
-QAccessibleInterface* AccessibleImage(const QString&, QObject* object)
+// A window reads as a frame (the main menu) or a dialog (the others), modal
+// while it is shown modally.
+class AccessibleForm final : public QAccessibleWidget {
+public:
+    explicit AccessibleForm(QtForm* form)
+        : QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
+                                                                   : QAccessible::Window),
+          form_(form)
+    {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = form_->Form().Modal();
+        return state;
+    }
+
+private:
+    QtForm* form_;
+};
+
+QAccessibleInterface* AccessibleWindowsAndImages(const QString&, QObject* object)
 {
     if (auto* image = dynamic_cast<QtImage*>(object))
         return new QAccessibleWidget(image, QAccessible::Graphic);
+    if (auto* form = dynamic_cast<QtForm*>(object))
+        return new AccessibleForm(form);
     return nullptr;
 }
 
@@ -102,8 +126,8 @@ QPalette KeepColoursWhenDisabled(QPalette palette)
 void InstallAccessibleImages()
 {
     // Once per application object: Qt forgets its factories with it.
-    QAccessible::removeFactory(AccessibleImage);
-    QAccessible::installFactory(AccessibleImage);
+    QAccessible::removeFactory(AccessibleWindowsAndImages);
+    QAccessible::installFactory(AccessibleWindowsAndImages);
 }
 
 QtButton::QtButton(TBitBtn& button, QWidget* parent, std::string_view caption, TBounds bounds,
@@ -138,8 +162,17 @@ void QtButton::paintEvent(QPaintEvent*)
                                                              : QPalette::Inactive);
     }
     QStylePainter(this).drawControl(QStyle::CE_PushButton, option);
-    if (hasFocus())
-        DrawFocusFrame(this, rect().adjusted(4, 4, -4, -4));
+    if (!hasFocus())
+        return;
+    // Four pixels in, unless the caption (and its picture) reaches further:
+    // then two pixels clear of it, but never onto the button's bevel.
+    const QFontMetrics metrics(font());
+    const int iconWidth = icon().isNull() ? 0 : iconSize().width() + 4;
+    QRect caption(0, 0, metrics.horizontalAdvance(text()) + iconWidth, metrics.height());
+    caption.moveCenter(rect().center());
+    const QRect frame = (rect().adjusted(4, 4, -4, -4) | caption.adjusted(-3, -3, 3, 3)) &
+                        rect().adjusted(2, 2, -2, -2);
+    DrawFocusFrame(this, frame);
 }
 
 QtLabel::QtLabel(QWidget* parent, std::string_view caption, TPoint topLeft, const FontSpec& font)

@@ -20,7 +20,8 @@ QString Utf8(std::string_view text);
 QPalette KeepColoursWhenDisabled(QPalette palette);
 
 // Screen readers (AT-SPI through Qt) read an image control as a picture with
-// its accessible name.
+// its accessible name, and a form as a frame or dialog with its name and
+// modal state.
 void InstallAccessibleImages();
 
 // What every control's widget does as a peer.

@@ -2,6 +2,7 @@
 
 #include "QtAccess.h"
 #include "QtFonts.h"
+#include "QtX11.h"
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Fonts.h"
@@ -10,7 +11,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace zorbelin::toolkit::qt {
 
@@ -27,6 +33,37 @@ Qt::WindowFlags WindowFlagsFor(bool mainForm)
            Qt::MSWindowsFixedSizeDialogHint;
 }
 
+constexpr int kHandOnTries = 5;
+constexpr int kHandOnRetryMs = 150;
+constexpr Qt::WindowStates kSizeChangingStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// The shown forms from the main form up to the innermost modal one: each
+// is owned by the one before.
+std::vector<QtForm*> ShownChain()
+{
+    std::vector<std::pair<int, QtForm*>> byDepth;
+    if (!Application)
+        return {};
+    for (TForm* form : Application->Forms()) {
+        auto* widget = dynamic_cast<QtForm*>(&form->Peer());
+        if (!widget || !widget->isVisible())
+            continue;
+        int depth = 0;
+        for (QWindow* w = widget->windowHandle(); w && w->transientParent();
+             w = w->transientParent())
+            ++depth;
+        byDepth.emplace_back(depth, widget);
+    }
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QtForm*> chain;
+    for (const auto& entry : byDepth)
+        chain.push_back(entry.second);
+    return chain;
+}
+
+bool movingChain = false;
+
 } // namespace
 
 QtForm::QtForm(TForm& form, bool mainForm, std::string_view caption)
@@ -37,10 +74,9 @@ QtForm::QtForm(TForm& form, bool mainForm, std::string_view caption)
     setFont(MakeFont(kWindowFace, 11, false));
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
-    // Every form but the main one is only ever shown modally, over the form
-    // that opened it.
-    if (windowType() == Qt::Dialog)
-        setWindowModality(Qt::WindowModal);
+    // The form layer keeps the modal chain itself (disabling the forms
+    // below); Qt's own window modality would also swallow the main form's
+    // close request, which ends the program.
     hide();
 }
 
@@ -57,6 +93,11 @@ void QtForm::SetEnabled(bool enabled)
 
 void QtForm::Show()
 {
+    // Every form but the main one is only ever shown modally, over the form
+    // that opened it: one taskbar entry for the program.
+    if (windowType() == Qt::Dialog)
+        AddInitialNetWmStates(this, {"_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR",
+                                     "_NET_WM_STATE_SKIP_PAGER"});
     show();
     raise();
     activateWindow();
@@ -66,6 +107,26 @@ void QtForm::Activate()
 {
     raise();
     activateWindow();
+}
+
+bool OnRealScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void QtForm::MoveTo(int left, int top)
+{
+    // On a screen smaller than the designed place (a projector at a large
+    // scale) the whole window stays on the work area.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && OnRealScreen()) {
+        const QRect area = screen->availableGeometry();
+        left = std::max(area.left(),
+                        std::min(left, area.right() + 1 - width() - kFrameAllowanceWidth));
+        top = std::max(area.top(),
+                       std::min(top, area.bottom() + 1 - height() - kFrameAllowanceHeight));
+    }
+    move(left, top);
 }
 
 TBounds QtForm::Frame() const
@@ -104,6 +165,75 @@ void QtForm::TabOrderChanged()
     for (std::size_t i = 0; i + 1 < stops.size(); ++i)
         QWidget::setTabOrder(WidgetOf(*stops[i]), WidgetOf(*stops[i + 1]));
 }
+
+void QtForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isEnabled())
+        HandOnActivation(kHandOnTries);
+    if (event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        if (windowState() & kSizeChangingStates)
+            QTimer::singleShot(0, this, [this] { KeepFixedSize(); });
+        const bool minimised = windowState() & Qt::WindowMinimized;
+        if (minimised != bool(was & Qt::WindowMinimized))
+            MoveChain(minimised);
+    }
+}
+
+void QtForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (size() != minimumSize())
+        QTimer::singleShot(0, this, [this] { KeepFixedSize(); });
+}
+
+void QtForm::KeepFixedSize()
+{
+    if (windowState() & kSizeChangingStates)
+        setWindowState(windowState() & ~kSizeChangingStates);
+    if (size() != minimumSize())
+        resize(minimumSize());
+    // Undoing full screen, some window managers restack the owner's dialogs
+    // above the chain's top.
+    if (const std::vector<QtForm*> chain = ShownChain(); !chain.empty())
+        chain.back()->raise();
+}
+
+void QtForm::HandOnActivation(int tries)
+{
+    QTimer::singleShot(tries == kHandOnTries ? 0 : kHandOnRetryMs, this, [this, tries] {
+        if (!Application || !isActiveWindow() || isEnabled())
+            return;
+        TForm* top = Application->TopForm();
+        if (!top || &top->Peer() == this || !top->Visible())
+            return;
+        top->Peer().Activate();
+        if (tries > 1)
+            HandOnActivation(tries - 1);
+    });
+}
+
+void QtForm::MoveChain(bool minimise)
+{
+    if (movingChain)
+        return;
+    const std::vector<QtForm*> chain = ShownChain();
+    if (std::find(chain.begin(), chain.end(), this) == chain.end())
+        return;
+    movingChain = true;
+    // Restored from the bottom up, so that the top of the chain is mapped
+    // last and stays on top.
+    for (QtForm* form : chain)
+        if (form != this && bool(form->windowState() & Qt::WindowMinimized) != minimise)
+            form->setWindowState(minimise ? form->windowState() | Qt::WindowMinimized
+                                          : form->windowState() & ~Qt::WindowMinimized);
+    movingChain = false;
+    if (!minimise && Application)
+        Application->ActivateTopFormLater();
+}
+
+void QtForm::SetAccessibleName(std::string_view name) { setAccessibleName(Utf8(name)); }
 
 void QtForm::closeEvent(QCloseEvent* event)
 {

@@ -162,6 +162,10 @@ public:
     TControl* FocusedControl() const override { return focused_; }
     void Activate() override {}
     void TabOrderChanged() override {}
+    void SetAccessibleName(std::string_view name) override
+    {
+        ZbSetName(id_, std::string(name).c_str());
+    }
 
     // The control and the id the page knows its element by.
     void Focus(TControl* control, int id)

@@ -35,6 +35,7 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 
 TForm3::TForm3() : TSimulationForm(frame::kLayout3)
 {
+    SetAccessibleName("Brownův pohyb");
     Image1->SetAccessibleName("Brownův pohyb: pole s 10 velkými částicemi");
 }
 

@@ -35,6 +35,7 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 
 TForm5::TForm5() : TSimulationForm(frame::kLayout5)
 {
+    SetAccessibleName("Difúze");
     Image1->SetAccessibleName(
         "Difúze: pole s 500 částicemi, vlevo od čáry červenými, vpravo modrými");
 }

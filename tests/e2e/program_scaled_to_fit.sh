@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A scale chosen larger than the screen (QT_SCALE_FACTOR=1.5 on a 1280 x 800
+# projector, under openbox): the main menu, its frame included, lies wholly
+# on the screen, larger than at scale 1, and a click on "Konec" where the
+# scaled window shows it ends the program.
+# Usage: program_scaled_to_fit.sh PROGRAM BUTTONS [SCREENSHOT]
+set -euo pipefail
+program=$1 buttons=$2 screenshot=${3:-}
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5
+work=$(mktemp -d)
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/ready" 2>/dev/null &
+xvfb=$!
+wm= app=
+trap 'for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/ready" ] && break; sleep 0.1; done
+[ -s "$work/ready" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/ready")"
+fail() { echo "FAIL: $*"; exit 1; }
+wait_for() {
+    for _ in $(seq $((${3:-5} * 10))); do eval "$1" && return 0; sleep 0.1; done
+    fail "$2"
+}
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start" 30
+
+"$program" >/dev/null 2>&1 &
+app=$!
+wait_for '[ -n "$(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n "s/.*# //p")" ]' "no window" 30
+menu=$(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p')
+wait_for 'xprop -id "$menu" _NET_FRAME_EXTENTS | grep -q =' "openbox did not frame the main menu"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+read -r left right top bottom <<<"$(xprop -id "$menu" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)"
+echo "main menu: client ${WIDTH}x$HEIGHT at $X,$Y; frame $left $right $top $bottom"
+[ "$WIDTH" -gt 857 ] && [ "$HEIGHT" -gt 604 ] || fail "not scaled up at all: ${WIDTH}x$HEIGHT"
+[ $((X - left)) -ge 0 ] && [ $((Y - top)) -ge 0 ] &&
+    [ $((X + WIDTH + right)) -le 1280 ] && [ $((Y + HEIGHT + bottom)) -le 800 ] ||
+    fail "the main menu reaches off the screen"
+[ -z "$screenshot" ] || import -window root "$screenshot"
+# "Konec", scaled as the window is.
+read -r kx ky < <("$buttons" | awk '$1 == "Form1.BitBtn5" {print $2, $3}')
+xdotool mousemove $((X + kx * WIDTH / 857)) $((Y + ky * HEIGHT / 604)) click 1
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "a click on Konec did not end the program"
+code=0
+wait "$app" || code=$?
+app=
+[ "$code" -eq 0 ] || fail "exit code $code"
+echo ok
