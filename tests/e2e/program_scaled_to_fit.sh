@@ -29,7 +29,8 @@ app=$!
 wait_for '[ -n "$(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n "s/.*# //p")" ]' "no window" 30
 menu=$(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p')
 wait_for 'xprop -id "$menu" _NET_FRAME_EXTENTS | grep -q =' "openbox did not frame the main menu"
-eval "$(xdotool getwindowgeometry --shell "$menu")"
+read -r X Y WIDTH HEIGHT < <(xwininfo -id "$menu" | awk -F: '/Absolute upper-left X/ {x = $2}
+    /Absolute upper-left Y/ {y = $2} /Width/ {w = $2} /Height/ {h = $2} END {print x + 0, y + 0, w + 0, h + 0}')
 read -r left right top bottom <<<"$(xprop -id "$menu" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)"
 echo "main menu: client ${WIDTH}x$HEIGHT at $X,$Y; frame $left $right $top $bottom"
 [ "$WIDTH" -gt 857 ] && [ "$HEIGHT" -gt 604 ] || fail "not scaled up at all: ${WIDTH}x$HEIGHT"
