@@ -48,7 +48,7 @@ run_tests() # preset dir [ctest options…]
     fi
 }
 
-# The browser pages first: the default and portable builds' tests open them.
+# The browser pages first: the default build's tests open them.
 s=$(date +%s)
 if "$top/scripts/build-web.sh" >/dev/null; then
     echo "built web in $(($(date +%s) - s)) s"
@@ -60,7 +60,9 @@ build default && run_tests default build "$@"
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # LeakSanitizer checks every test process as it ends.
 build asan && run_tests asan build-asan "$@"
-# Every test again with the software extended type: the same bits as the x87.
+# The models with the software extended type on x86-64, compared with the
+# x87 bit for bit: the model tests and the run table, with no window around
+# them (the windows only pass the models' bits on).
 build portable && run_tests portable build-portable "$@"
 # The model tests and the run table on arm64, under qemu-user.
 build arm64 && run_tests arm64 build-arm64 "$@"
