@@ -106,11 +106,4 @@ void DynamicsStepper::Step(CrystalState& state, core::Canvas& canvas)
     DrawParticles(state, canvas);
 }
 
-void Tick(CrystalState& state, DynamicsStepper& stepper, core::Generator& generator,
-          core::Canvas& canvas)
-{
-    stepper.Step(state, canvas);
-    JitterStep(state, generator, canvas);
-}
-
 } // namespace zorbelin::crystal
