@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Backend.h"
+#include "ErrorBoxHook.h"
 #include "Form.h"
 #include "core/Numeric.h"
 
@@ -13,8 +14,19 @@ TApplication* Application = nullptr;
 
 namespace {
 constexpr int kActivationTries = 5;
+
+std::function<void(const std::string&)>& ErrorBoxReplacement()
+{
+    static std::function<void(const std::string&)> show;
+    return show;
+}
 constexpr int kActivationRetryMs = 150;
 } // namespace
+void ReplaceErrorBox(std::function<void(const std::string&)> show)
+{
+    ErrorBoxReplacement() = std::move(show);
+}
+
 
 TApplication& RunningApplication()
 {
@@ -131,8 +143,8 @@ void TApplication::RunErrorBox()
 {
     errorBoxPending_ = false;
     errorBoxOpen_ = true;
-    if (ErrorBoxOverride)
-        ErrorBoxOverride(errorText_);
+    if (ErrorBoxReplacement())
+        ErrorBoxReplacement()(errorText_);
     else
         backend_->ShowErrorBox(Title, errorText_, TopForm());
     errorBoxOpen_ = false;

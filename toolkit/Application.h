@@ -78,9 +78,6 @@ public:
     // Waits for at least one event and dispatches what is pending; never spins.
     void HandleMessage();
 
-    // Hook for tests: replaces the modal error box.
-    std::function<void(const std::string&)> ErrorBoxOverride;
-
     TBackend& Backend() const { return *backend_; }
 
 private:

@@ -8,7 +8,7 @@
 #include "crystal/ui/Unit9.h"
 #include "model/RunRecipe.h"
 #include "toolkit/Application.h"
-#include "toolkit/web/WebBackend.h"
+#include "toolkit/web/WebTestHook.h"
 #include "walk/ui/Unit3.h"
 #include "walk/ui/Unit5.h"
 
