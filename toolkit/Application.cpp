@@ -3,7 +3,6 @@
 #include "Backend.h"
 #include "ErrorBoxHook.h"
 #include "Form.h"
-#include "core/Numeric.h"
 
 #include <exception>
 #include <stdexcept>
@@ -14,19 +13,19 @@ TApplication* Application = nullptr;
 
 namespace {
 constexpr int kActivationTries = 5;
+constexpr int kActivationRetryMs = 150;
 
 std::function<void(const std::string&)>& ErrorBoxReplacement()
 {
     static std::function<void(const std::string&)> show;
     return show;
 }
-constexpr int kActivationRetryMs = 150;
 } // namespace
+
 void ReplaceErrorBox(std::function<void(const std::string&)> show)
 {
     ErrorBoxReplacement() = std::move(show);
 }
-
 
 TApplication& RunningApplication()
 {
@@ -50,7 +49,8 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    core::InitArithmeticEnvironment();
+    if (SetUpEnvironment)
+        SetUpEnvironment();
     backend_->Initialize();
 }
 
@@ -112,7 +112,8 @@ void TApplication::Terminate()
 void TApplication::Dispatch(const std::function<void()>& handler)
 {
     try {
-        core::ClearArithmeticFlags();
+        if (BeforeHandler)
+            BeforeHandler();
         handler();
     } catch (const std::exception& e) {
         ShowException(e.what());
