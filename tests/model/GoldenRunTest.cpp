@@ -1,11 +1,14 @@
 // Golden answers: fixed runs of every model, each pinned by the fingerprint of
 // its last frame (positions, species, and the value bytes of the crystal
-// kinematics, sign of zero included). The fingerprints were written down once
-// from a build whose runs match an independent evaluation of the models;
-// a change to a constant, to the generator, to the clock's use or to the
-// order of a step's stages changes them. A run is what the lab runs: RandSeed
-// := seed, the layout from the scroll bars, then the ticks, with a setting
-// moved just before one of them.
+// kinematics, sign of zero included). They pin today's behaviour: the
+// fingerprints were recorded from the program itself, not from an independent
+// evaluation, so they catch a change (to a constant, the generator, the
+// clock's use, the order of a step's stages), not a fault the program has
+// always had; the worked examples of the model tests and the comparison of
+// the table-driven with the literal step (FastDynamics) check the arithmetic.
+// A run is what the lab runs (model::RunRecipe): RandSeed := seed, the layout
+// from the scroll bars, then the ticks, with a setting moved just before one
+// of them.
 #include "core/PixelSurface.h"
 #include "core/RunHash.h"
 #include "model/RunRecipe.h"
