@@ -3,7 +3,7 @@
 #include "Progress.h"
 #include "SafeFile.h"
 
-#include <unistd.h>
+#include <optional>
 
 namespace zorbelin::lab {
 
@@ -36,15 +36,17 @@ void ModelRunner::Generate()
 
 void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
                       const std::function<void(std::uint64_t tick)>& onFrame,
-                      const std::function<void(std::uint64_t tick)>& onTick)
+                      const std::function<void(std::uint64_t tick)>& onTick, Progress* progress)
 {
-    Progress progress(settings.Ticks, stderr, ::isatty(2) == 1);
+    std::optional<Progress> own;
+    if (!progress)
+        progress = &own.emplace(settings.Ticks, stderr, Progress::StandardErrorIsTerminal());
     runner.Generate();
     onFrame(0);
     auto change = settings.Changes.begin();
     for (std::uint64_t tick = 1; tick <= settings.Ticks; ++tick) {
         ThrowIfInterrupted();
-        progress.Tick(tick);
+        progress->Advance();
         for (; change != settings.Changes.end() && change->Tick == tick; ++change)
             runner.MoveTemperature(change->Temperature);
         try {
@@ -57,6 +59,14 @@ void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
         if (IsPrintedFrame(tick, settings.Ticks, settings.Every))
             onFrame(tick);
     }
+}
+
+RunSettings NthRun(const RunSettings& first, int k)
+{
+    RunSettings run = first;
+    run.Seed = first.Seed + static_cast<std::uint32_t>(k);
+    run.Clock.Seed = first.Clock.Seed + static_cast<std::uint64_t>(k);
+    return run;
 }
 
 } // namespace zorbelin::lab
