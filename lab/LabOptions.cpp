@@ -625,11 +625,9 @@ std::optional<double> ParseReal(const std::string& text)
 
 constexpr const char* kGeneralExamples = R"(Examples:
   zorbelin-lab run brownian --ticks 100 --every 10 > brownian.csv
-  zorbelin-lab measure brownian --temperature 8 --ticks 300 --every 10 \
-      --runs 50 > msd-t8.csv
-  zorbelin-lab plot --in msd-t8.csv --columns msd,msd_random_walk --out msd.png
-  zorbelin-lab render crystal2 --temperature 1 --temperature-at 601:3 \
-      --ticks 1400 --every 10 --caption --gif melting.gif
+  zorbelin-lab measure brownian --temperature 8 --ticks 300 --runs 50 > msd.csv
+  zorbelin-lab plot --in msd.csv --columns msd,msd_random_walk --out msd.png
+  zorbelin-lab render crystal2 --temperature-at 601:3 --ticks 1400 --gif m.gif
   zorbelin-lab bench crystal2
 )";
 
@@ -645,26 +643,23 @@ std::string_view Examples(std::string_view command)
   zorbelin-lab run crystal2 --ticks 500 --clock noise:1 --hash
 )"},
         {"measure", R"(Examples:
-  zorbelin-lab measure brownian --temperature 5 --ticks 300 --every 10 --runs 50
+  zorbelin-lab measure brownian --temperature 5 --ticks 300 --runs 50
   zorbelin-lab measure diffusion --temperature 3 --ticks 8000 --every 200
-  zorbelin-lab measure crystal2 --temperature 1 --temperature-at 1501:3 \
-      --ticks 3000 --every 50
+  zorbelin-lab measure crystal2 --temperature-at 1501:3 --ticks 3000 --every 50
   zorbelin-lab measure crystal2 --ticks 1500 --rdf
 )"},
         {"render", R"(Examples:
   zorbelin-lab render diffusion --temperature 5 --ticks 500 --out diffusion.png
   zorbelin-lab render crystal1 --ticks 300 --every 10 --frames frames
-  zorbelin-lab render crystal2 --temperature 12 --ticks 400 --every 5 \
-      --caption --gif crystal2.gif
+  zorbelin-lab render crystal2 --ticks 400 --every 5 --caption --gif c2.gif
 )"},
         {"bench", R"(Examples:
   zorbelin-lab bench
   zorbelin-lab bench crystal2 --ticks 1000 --draw
 )"},
         {"plot", R"(Examples:
-  zorbelin-lab plot --in msd-t8.csv --columns msd,msd_random_walk --out msd.png
-  zorbelin-lab measure diffusion --ticks 3000 --every 100 \
-      | zorbelin-lab plot --in - --columns entropy,entropy_max --out mixing.png
+  zorbelin-lab plot --in msd.csv --columns msd,msd_random_walk --out msd.png
+  zorbelin-lab plot --in c2.csv --columns msd_window,psi6 --lang en --out c2.png
 )"},
     };
     for (const Entry& e : kExamples)
