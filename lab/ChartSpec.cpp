@@ -127,14 +127,19 @@ SeriesStyle StyleOf(std::span<const ChartSeries> series, std::size_t s)
 {
     static constexpr Dash kMeasured[] = {Dash::Solid, Dash::DashDot, Dash::Dotted,
                                          Dash::DashDotDot};
-    const int index = series[s].Color >= 0 ? series[s].Color : static_cast<int>(s);
-    const std::uint32_t rgb = kPalette[static_cast<std::size_t>(index) % std::size(kPalette)];
+    // Measured lines take the colours and patterns in turn; theory lines
+    // are left out of the count.
+    auto rank = [&](std::size_t k) {
+        std::size_t measured = 0;
+        for (std::size_t i = 0; i < k && i < series.size(); ++i)
+            measured += !series[i].Dashed;
+        return measured;
+    };
+    const std::size_t owner = series[s].Color >= 0 ? static_cast<std::size_t>(series[s].Color) : s;
+    const std::uint32_t rgb = kPalette[rank(owner) % std::size(kPalette)];
     if (series[s].Dashed)
         return {rgb, Dash::Dashed, 2.5};
-    std::size_t measured = 0;
-    for (std::size_t i = 0; i < s; ++i)
-        measured += !series[i].Dashed;
-    return {rgb, kMeasured[measured % std::size(kMeasured)], 3};
+    return {rgb, kMeasured[rank(s) % std::size(kMeasured)], 3};
 }
 
 ChartSeries SeriesOf(const CsvTable& table, const std::string& column, std::string label,

@@ -37,7 +37,7 @@ inline constexpr int kChartHeight = 600;
 struct ChartSeries {
     std::string Label;
     std::vector<std::pair<double, double>> Points;
-    int Color = -1;      // index into the chart's colours; -1: by position
+    int Color = -1;      // the series whose colour it takes; -1: its own
     bool Dashed = false; // a theory line
     int Axis = 0;        // 0 the left y axis, 1 the right one
 };
