@@ -427,7 +427,8 @@ TEST(LabHelp, EveryCommandDescribesItsOptions)
     const Case cases[] = {
         {{"--help"},
          {"run", "measure", "render", "bench", "plot", "--temperature", "--lattice", "--ticks",
-          "--seed", "--clock", "--every", "default"}},
+          "--seed", "--clock", "--every", "default", "Examples:\n  zorbelin-lab measure",
+          "field 840 x 540,\n              lattice setting 1 to 5"}},
         {{"run", "--help"},
          {"--temperature", "--temperature-at", "--lattice", "--ticks", "--seed", "--clock",
           "--every", "default 1", "default 2", "default 0", "step:0:1", "--hash", "FNV-1a 64"}},
@@ -439,9 +440,12 @@ TEST(LabHelp, EveryCommandDescribesItsOptions)
         {{"measure", "brownian", "--help"},
          {"msd_random_walk", "entropy_max", "at_wall", "--runs"}},
         {{"render", "--help"}, {"--out", "--gif", "--delay", "frame-", "--frames", "--caption"}},
-        {{"bench", "--help"}, {"--ticks", "--draw", "--repeat", "default 100", "default 5"}},
+        {{"bench", "--help"},
+         {"--ticks", "--draw", "--repeat", "--warmup", "default 100", "default 5",
+          "Examples:\n  zorbelin-lab bench"}},
         {{"plot", "--help"},
-         {"--in", "--columns", "--out", "--title", "--x", "--label", "--from", "--to"}},
+         {"--in", "--columns", "--out", "--title", "--x", "--label", "--from", "--to", "--log-y",
+          "--lang", "Examples:\n  zorbelin-lab plot"}},
         {{"--version"}, {"zorbelin-lab 1."}},
     };
     for (const Case& c : cases) {
