@@ -306,7 +306,7 @@ crystal1, crystal2
                    W ticks (--window): mean of |r(t) - r(t - W)|^2 over the
                    particles, px^2 (over the ticks so far while t < W). Small
                    in a solid, large in a liquid and a gas; in the solid it
-                   still grows with W (slowly: the cluster creeps)
+                   still grows with W: its particles slowly rearrange
 With --rdf, measure prints the radial distribution function g(r) of the final
 frame instead (crystal1 and crystal2): columns r (px, the middle of a 1-px
 shell) and g, the number of centres at distance r to r + 1 from a centre,
