@@ -45,9 +45,10 @@ struct RunSettings {
 struct MeasureSettings {
     RunSettings Run;
     int Runs = 1; // runs with seeds S, S + 1, ... (and noise clocks N, N + 1, ...), averaged
-    std::uint64_t Window = 100; // ticks of the crystals' sliding mobility window
+    std::uint64_t Window = 100; // ticks of the crystals' msd_window
     bool Rdf = false;           // g(r) of the final frame instead of the frame rows
     bool ClockGiven = false;    // --clock named; else the noise clock of --seed
+    unsigned Threads = 0;       // runs at once; 0: one per core
 };
 
 struct RenderSettings {
@@ -61,7 +62,8 @@ struct RenderSettings {
 
 struct BenchSettings {
     std::vector<ModelKind> Models; // all four when none is named
-    std::uint64_t Ticks = 100;
+    std::uint64_t Ticks = 100;     // timed, per repetition
+    std::uint64_t Warmup = 1000;   // untimed first: a fresh layout's ticks are slower
     int Repeat = 5;
     bool Draw = false;
 };
@@ -75,6 +77,8 @@ struct PlotSettings {
     std::string XLabel, YLabel;      // empty: from the columns, with units
     std::vector<std::string> Labels; // legend names, one per series in order
     std::optional<double> From, To;  // the x range drawn
+    bool LogY = false;               // y in powers of ten
+    bool English = false;            // the chart's own words; Czech by default
 };
 
 // The tool's version line, for --version.

@@ -3,7 +3,7 @@
 #include "Progress.h"
 #include "SafeFile.h"
 
-#include <unistd.h>
+#include <optional>
 
 namespace zorbelin::lab {
 
@@ -27,20 +27,30 @@ ModelRunner::ModelRunner(const RunSettings& settings, core::Canvas& canvas)
 
 void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
                       const std::function<void(std::uint64_t tick)>& onFrame,
-                      const std::function<void(std::uint64_t tick)>& onTick)
+                      const std::function<void(std::uint64_t tick)>& onTick, Progress* progress)
 {
-    Progress progress(settings.Ticks, stderr, ::isatty(2) == 1);
+    std::optional<Progress> own;
+    if (!progress)
+        progress = &own.emplace(settings.Ticks, stderr, Progress::StandardErrorIsTerminal());
     runner.Generate();
     onFrame(0);
     for (std::uint64_t tick = 1; tick <= settings.Ticks; ++tick) {
         ThrowIfInterrupted();
-        progress.Tick(tick);
+        progress->Advance();
         runner.Tick();
         if (onTick)
             onTick(tick);
         if (IsPrintedFrame(tick, settings.Ticks, settings.Every))
             onFrame(tick);
     }
+}
+
+RunSettings NthRun(const RunSettings& first, int k)
+{
+    RunSettings run = first;
+    run.Seed = first.Seed + static_cast<std::uint32_t>(k);
+    run.Clock.Seed = first.Clock.Seed + static_cast<std::uint64_t>(k);
+    return run;
 }
 
 } // namespace zorbelin::lab

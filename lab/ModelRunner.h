@@ -59,10 +59,15 @@ using model::TickArithmeticError;
 // scheduled) and calls onFrame with the tick number of every printed frame,
 // frame 0 first; onTick, when given, after every tick before onFrame. An
 // arithmetic error of a tick is a TickArithmeticError. Between ticks it
-// stops with Interrupted once SIGINT or SIGTERM has come under an
-// InterruptGuard, and reports progress when stderr is a terminal.
+// stops with Interrupted once a signal has come under an InterruptGuard, and
+// counts each tick in `progress` (by default its own, on standard error).
+class Progress;
 void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
                       const std::function<void(std::uint64_t tick)>& onFrame,
-                      const std::function<void(std::uint64_t tick)>& onTick = {});
+                      const std::function<void(std::uint64_t tick)>& onTick = {},
+                      Progress* progress = nullptr);
+
+// The k-th run of an ensemble: seed S + k and, for a noise clock, noise:N + k.
+RunSettings NthRun(const RunSettings& first, int k);
 
 } // namespace zorbelin::lab
