@@ -84,7 +84,7 @@ bool TForm::KeyPressed(TKey key, bool shift)
 
 void TForm::CloseRequested()
 {
-    if (Enabled() && Application)
+    if (Application)
         Application->Dispatch([this] { Close(); });
 }
 

@@ -57,7 +57,8 @@ public:
     // the key means nothing here; a disabled form takes no key.
     bool KeyPressed(TKey key, bool shift);
     // The close box, from the backend: the form closes (Close) from a
-    // handler, unless it is disabled under a modal form.
+    // handler, also under a modal form (the taskbar's close reaches the main
+    // form, which ends the program).
     void CloseRequested();
 
     // Enter clicks the focused button, or else the default button.

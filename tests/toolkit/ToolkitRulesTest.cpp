@@ -333,20 +333,16 @@ TEST_F(RulesTest, TheFormDecidesWhatAKeyDoes)
                                               "bar 5", "bar 1"}));
 }
 
-// The close box closes a form from a handler; a form disabled under a modal
-// one ignores it.
-TEST_F(RulesTest, TheCloseBoxClosesOnlyAnEnabledForm)
+// The close box closes a form from a handler: a modal one records Cancel;
+// the main form's (the taskbar reaches it under a modal one) ends the program.
+TEST_F(RulesTest, TheCloseBoxClosesTheFormFromAHandler)
 {
-    User.push_back([this] { menu_->CloseRequested(); }); // disabled under the dialog
-    User.push_back([this] {
-        EXPECT_FALSE(app_.Terminated()) << "the menu's close box was ignored";
-        dialog_->CloseRequested();
-    });
+    User.push_back([this] { dialog_->CloseRequested(); });
     EXPECT_EQ(dialog_->ShowModal(), mrCancel);
     EXPECT_FALSE(app_.Terminated());
-    menu_->CloseRequested();
-    while (!app_.Terminated()) // fails with the loop's wait for ever otherwise
-        app_.HandleMessage();
+    User.push_back([this] { menu_->CloseRequested(); }); // disabled under the dialog
+    EXPECT_EQ(dialog_->ShowModal(), mrCancel);
+    EXPECT_TRUE(app_.Terminated());
 }
 
 // Drawing marks 32-pixel tiles; one repaint is asked for until the backend
