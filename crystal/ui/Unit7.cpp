@@ -1,5 +1,6 @@
 #include "Unit7.h"
 
+#include "i18n/Tr.h"
 #include "model/Simulation.h"
 
 using namespace zorbelin;
@@ -37,7 +38,7 @@ const crystal::CrystalState& Model() { return *simulation.Crystal(); }
 
 TForm7::TForm7() : TSimulationForm(frame::kLayout7)
 {
-    Image1->SetAccessibleName("Vznik krystalu: pole s 8 velkými částicemi");
+    Image1->SetAccessibleName(i18n::Tr("Vznik krystalu: pole s 8 velkými částicemi"));
 }
 
 void TForm7::EraseParticles() { Unit7::EraseParticles(); }

@@ -9,6 +9,10 @@
 
 namespace zorbelin::toolkit::qt {
 
+// Screen readers read a form's texts and pictures first, each paragraph as
+// one text, then its controls in tab order.
+void InstallAccessibleForms();
+
 class QtForm final : public QWidget, public TFormPeer {
 public:
     QtForm(TForm& form, bool mainForm, std::string_view caption);

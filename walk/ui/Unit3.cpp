@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include "i18n/Tr.h"
 #include "model/Simulation.h"
 
 using namespace zorbelin;
@@ -35,7 +36,7 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 
 TForm3::TForm3() : TSimulationForm(frame::kLayout3)
 {
-    Image1->SetAccessibleName("Brownův pohyb: pole s 10 velkými částicemi");
+    Image1->SetAccessibleName(i18n::Tr("Brownův pohyb: pole s 10 velkými částicemi"));
 }
 
 void TForm3::EraseParticles() { Unit3::EraseParticles(); }

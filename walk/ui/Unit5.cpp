@@ -1,5 +1,6 @@
 #include "Unit5.h"
 
+#include "i18n/Tr.h"
 #include "model/Simulation.h"
 
 using namespace zorbelin;
@@ -36,7 +37,7 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 TForm5::TForm5() : TSimulationForm(frame::kLayout5)
 {
     Image1->SetAccessibleName(
-        "Difúze: pole s 500 částicemi, vlevo od čáry červenými, vpravo modrými");
+        i18n::Tr("Difúze: pole s 500 částicemi, vlevo od čáry červenými, vpravo modrými"));
 }
 
 void TForm5::EraseParticles() { Unit5::EraseParticles(); }
