@@ -130,9 +130,10 @@ int FlowParagraph(TForm* parent, std::string_view translation, const FontSpec& p
                   const FontSpec& em, int left, int top, const std::vector<TBounds>& obstacles,
                   std::vector<TStaticText*>& texts)
 {
-    // Measuring texts, gone with this call.
-    auto plainProbe = std::make_unique<TStaticText>(parent, "Ág", TPoint{0, 0}, plain);
-    auto emProbe = std::make_unique<TStaticText>(parent, "Ág", TPoint{0, 0}, em);
+    // Measuring texts; emptied afterwards and passed over by screen readers
+    // (a form keeps its controls until it goes).
+    auto* plainProbe = new TStaticText(parent, "Ág", TPoint{0, 0}, plain);
+    auto* emProbe = new TStaticText(parent, "Ág", TPoint{0, 0}, em);
     auto width = [&](const Fragment& f) {
         return (f.Em ? *emProbe : *plainProbe).TextWidth(f.Text);
     };
@@ -185,6 +186,10 @@ int FlowParagraph(TForm* parent, std::string_view translation, const FontSpec& p
         flush();
         next = last;
         top += pitch;
+    }
+    for (TStaticText* probe : {plainProbe, emProbe}) {
+        probe->SetCaption("");
+        probe->HideFromScreenReaders();
     }
     return top;
 }

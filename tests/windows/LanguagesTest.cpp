@@ -106,6 +106,8 @@ TEST_P(LanguageTest, EveryTextShownComesFromTheCatalog)
                 expectInCatalog(form, said.substr(0, said.find(": ")));
                 continue;
             }
+            if (label->Caption().empty())
+                continue; // shows nothing
             if (WidgetOf(label)->HiddenFromScreenReaders()) {
                 EXPECT_FALSE(paragraph.empty()) << Where(form, label->Caption());
                 shown += label->Caption();
