@@ -138,7 +138,10 @@ int FlowParagraph(TForm* parent, std::string_view translation, const FontSpec& p
         return (f.Em ? *emProbe : *plainProbe).TextWidth(f.Text);
     };
     const int blank = plainProbe->TextWidth(" ");
-    const int height = std::max(plainProbe->Height(), emProbe->Height());
+    // A backend may not know a text's height before it is drawn (the page's
+    // labels): at least the font's line.
+    const int height = std::max({plainProbe->Height(), emProbe->Height(), plain.PixelHeight * 5 / 4,
+                                 em.PixelHeight * 5 / 4});
     const int pitch = (height + kLinePitch - 1) / kLinePitch * kLinePitch;
 
     const std::vector<Word> words = WordsOf(translation);
