@@ -10,21 +10,28 @@ xvfb=$!
 trap 'kill $app $xvfb 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY=$display
-"$top/build/bin/zorbelin" >/dev/null 2>&1 &
-app=$!
-sleep 2
 # Client (x, y) of the window at (101, 73) to the screen.
 click() { xdotool mousemove $((101 + $1)) $((73 + $2)) click 1; sleep "${3:-1}"; }
-shot() { import -window root -crop 857x604+101+73 +repage "$out/$1"; }
-
-shot screenshot-menu.png
 road() { # menu button y, intro name, simulation name, start x, menu x, row y, run seconds
     click 72 "$1"; shot "$2"
     click 85 484
     click "$4" "$6" "$7"; shot "$3"
     click "$4" "$6"; click "$5" "$6"
 }
-road 452 screenshot-intro-brownian.png screenshot-brownian.png 205 300 556 4
-road 484 screenshot-intro-diffusion.png screenshot-diffusion.png 205 300 556 6
-road 516 screenshot-intro-crystal1.png screenshot-crystal1.png 197 285 580 10
-road 548 screenshot-intro-crystal2.png screenshot-crystal2.png 157 237 580 12
+# Czech as docs/screenshot-*.png, the other languages as
+# docs/screenshot-<code>-*.png; the buttons stand where they do in Czech.
+for language in cs en sk; do
+    prefix=screenshot-
+    [ "$language" = cs ] || prefix=screenshot-$language-
+    shot() { import -window root -crop 857x604+101+73 +repage "$out/$prefix$1"; }
+    "$top/build/bin/zorbelin" --lang "$language" >/dev/null 2>&1 &
+    app=$!
+    sleep 2
+    shot menu.png
+    road 452 intro-brownian.png brownian.png 205 300 556 4
+    road 484 intro-diffusion.png diffusion.png 205 300 556 6
+    road 516 intro-crystal1.png crystal1.png 197 285 580 10
+    road 548 intro-crystal2.png crystal2.png 157 237 580 12
+    kill $app
+    wait $app 2>/dev/null || true
+done

@@ -104,6 +104,11 @@ public:
     virtual void SetCaption(std::string_view caption) = 0;
     // How far the label's font advances over the text, in pixels.
     virtual int TextWidth(std::string_view text) const = 0;
+    // The first piece of a paragraph: a screen reader reads the whole
+    // paragraph here, as one text.
+    virtual void ReadAsParagraph(std::string_view text) = 0;
+    // A later piece of a paragraph: screen readers pass over it.
+    virtual void HideFromScreenReaders() = 0;
 };
 
 class TScrollBarPeer : public TControlPeer {

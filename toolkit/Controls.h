@@ -103,6 +103,10 @@ public:
     void SetReadOutOf(std::string_view what);
     // How far the label's font advances over the text, in pixels.
     int TextWidth(std::string_view text) const { return peer_->TextWidth(text); }
+    // A paragraph of several texts reads as one: its first piece reads the
+    // whole paragraph, screen readers pass over the others.
+    void ReadAsParagraph(std::string_view text) { peer_->ReadAsParagraph(text); }
+    void HideFromScreenReaders() { peer_->HideFromScreenReaders(); }
 
     TLabelPeer& Peer() const override { return *peer_; }
 

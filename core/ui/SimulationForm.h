@@ -12,6 +12,10 @@
 
 namespace zorbelin::frame {
 
+// Moves a label left, if its text is too long for its designed place, so
+// that it ends just before the control it names, which starts at controlLeft.
+void KeepLabelBefore(toolkit::TLabel* label, int controlLeft);
+
 // Where a window puts the frame's controls. Image1's size and ScrollBar1's
 // maximum are the model's (model/ModelTable.h).
 struct SimulationLayout {

@@ -1,5 +1,8 @@
 #include "Unit7.h"
 
+#include "i18n/Tr.h"
+#include "model/Simulation.h"
+
 using namespace zorbelin;
 
 TForm7* Form7 = nullptr;
@@ -15,5 +18,5 @@ const crystal::CrystalState& Model() { return *simulation.Crystal(); }
 
 TForm7::TForm7() : TSimulationForm(frame::kLayout7, Unit7::simulation)
 {
-    Image1->SetAccessibleName("Vznik krystalu: pole s 8 velkými částicemi");
+    Image1->SetAccessibleName(i18n::Tr("Vznik krystalu: pole s 8 velkými částicemi"));
 }

@@ -30,7 +30,7 @@ TEST_F(TrTest, TranslatesFromTheChosenCatalog)
     };
     for (const Case& c : {
              Case{"en", "Konec", "Close"},
-             Case{"en", "Teplota:", "Temperature:"},
+             Case{"en", "Teplota", "Temperature"},
              Case{"sk", "Spustit", "Spustiť"},
              Case{"sk", "mřížková konstanta:", "mriežková konštanta:"},
              Case{"cs", "Spustit", "Spustit"},

@@ -7,6 +7,7 @@
 #include "toolkit/Fonts.h"
 #include "toolkit/Form.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -27,7 +28,67 @@ Qt::WindowFlags WindowFlagsFor(bool mainForm)
            Qt::MSWindowsFixedSizeDialogHint;
 }
 
+// The form's children as a screen reader walks them: the texts and pictures
+// in the order they were made (a paragraph's later pieces left out: its
+// first piece reads it whole), then the tab stops in tab order.
+class AccessibleForm final : public QAccessibleWidget {
+public:
+    explicit AccessibleForm(QtForm* form) : QAccessibleWidget(form) {}
+
+    int childCount() const override { return int(Children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto children = Children();
+        if (index < 0 || index >= int(children.size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children[std::size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        const auto children = Children();
+        const auto found = std::find(children.begin(), children.end(), child->object());
+        return found == children.end() ? -1 : int(found - children.begin());
+    }
+
+private:
+    std::vector<QObject*> Children() const
+    {
+        auto* form = static_cast<QtForm*>(widget());
+        std::vector<QObject*> reading, stops;
+        for (TControl* stop : form->Form().TabStops())
+            stops.push_back(WidgetOf(*stop));
+        for (QObject* object : form->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (!child || child->isWindow())
+                continue;
+            if (auto* label = dynamic_cast<QtLabel*>(child);
+                label && label->HiddenFromScreenReaders())
+                continue;
+            if (std::find(stops.begin(), stops.end(), child) == stops.end())
+                reading.push_back(child);
+        }
+        reading.insert(reading.end(), stops.begin(), stops.end());
+        return reading;
+    }
+};
+
+QAccessibleInterface* AccessibleFormFactory(const QString&, QObject* object)
+{
+    if (auto* form = dynamic_cast<QtForm*>(object))
+        return new AccessibleForm(form);
+    return nullptr;
+}
+
 } // namespace
+
+void InstallAccessibleForms()
+{
+    // Once per application object: Qt forgets its factories with it.
+    QAccessible::removeFactory(AccessibleFormFactory);
+    QAccessible::installFactory(AccessibleFormFactory);
+}
 
 QtForm::QtForm(TForm& form, bool mainForm, std::string_view caption)
     : QWidget(nullptr, WindowFlagsFor(mainForm)), form_(form)

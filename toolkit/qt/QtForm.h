@@ -16,6 +16,10 @@ namespace zorbelin::toolkit::qt {
 // The key the form layer decides about, if the event is one.
 std::optional<TKey> ToolkitKey(const QKeyEvent& event);
 
+// Screen readers read a form's texts and pictures first, each paragraph as
+// one text, then its controls in tab order.
+void InstallAccessibleForms();
+
 class QtForm final : public QWidget, public TFormPeer {
 public:
     QtForm(TForm& form, bool mainForm, std::string_view caption);

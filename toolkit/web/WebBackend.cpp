@@ -41,6 +41,9 @@ EM_JS(int, ZbTextWidth, (int id, const char* text), { return Zb.textWidth(id, UT
 EM_JS(int, ZbLabelWidth, (int id), { return Zb.labelWidth(id); });
 EM_JS(void, ZbSetFocus, (int id), { Zb.setFocus(id); });
 EM_JS(void, ZbSetName, (int id, const char* name), { Zb.setName(id, UTF8ToString(name)); });
+EM_JS(void, ZbReadAsParagraph, (int id, const char* text), { Zb.readAsParagraph(id, UTF8ToString(text)); });
+EM_JS(void, ZbHideFromReaders, (int id), { Zb.hideFromReaders(id); });
+EM_JS(void, ZbToEnd, (int id), { Zb.toEnd(id); });
 EM_JS(void, ZbSetPosition, (int id, int position), { Zb.setPosition(id, position); });
 EM_JS(void, ZbLoadPicture, (int id, const char* path), { Zb.loadPicture(id, UTF8ToString(path)); });
 EM_JS(void, ZbPutPixels, (int id, int width, int height, const void* rgba, int x, int y, int w, int h),
@@ -110,6 +113,16 @@ double Now() { return emscripten_get_now(); }
 
 } // namespace
 
+// The page element behind a control.
+class WebElement {
+public:
+    virtual ~WebElement() = default;
+    int ElementId() const { return id_; }
+
+protected:
+    int id_ = 0;
+};
+
 // A window of the page: a frame with the caption and a close box around the
 // client area.
 class WebForm : public TFormPeer {
@@ -168,7 +181,14 @@ public:
     bool HoldsActivation() const override { return Active() || !Backend().TopForm(); }
     TControl* FocusedControl() const override { return focused_; }
     void Activate() override {}
-    void TabOrderChanged() override {}
+    void TabOrderChanged() override
+    {
+        // A screen reader reads the page in its order: the texts first, then
+        // the controls in tab order.
+        for (TControl* stop : form_.TabStops())
+            if (auto* element = dynamic_cast<WebElement*>(&stop->Peer()))
+                ZbToEnd(element->ElementId());
+    }
 
     // The control and the id the page knows its element by.
     void Focus(TControl* control, int id)
@@ -196,7 +216,7 @@ WebForm* FormPeerOf(TForm* form) { return form ? static_cast<WebForm*>(&form->Pe
 } // namespace
 
 // What every control's peer shares: its element, its place, the focus.
-template <class Base> class WebControl : public Base {
+template <class Base> class WebControl : public Base, public WebElement {
 public:
     WebControl(TControl& control, TForm* parent, TBounds bounds)
         : control_(control), form_(FormPeerOf(parent)), bounds_(bounds)
@@ -237,7 +257,6 @@ protected:
     TControl& control_;
     WebForm* form_;
     TBounds bounds_;
-    int id_ = 0;
 };
 
 class WebButton : public WebControl<TButtonPeer> {
@@ -285,6 +304,11 @@ public:
     {
         return ZbTextWidth(id_, std::string(text).c_str());
     }
+    void ReadAsParagraph(std::string_view text) override
+    {
+        ZbReadAsParagraph(id_, std::string(text).c_str());
+    }
+    void HideFromScreenReaders() override { ZbHideFromReaders(id_); }
 
 private:
     // Sized to the text, as the desktop's labels are.

@@ -100,7 +100,7 @@ var Zb = (function () {
     var close = document.createElement("button");
     close.className = "zb-close";
     close.tabIndex = -1;
-    close.setAttribute("aria-label", "Zavřít");
+    close.setAttribute("aria-label", typeof zbTr === "function" ? zbTr("Zavřít") : "Zavřít");
     close.textContent = "\u2715";
     close.addEventListener("click", function () { post(id, EV.close, 0); });
     bar.appendChild(text);
@@ -300,6 +300,8 @@ var Zb = (function () {
 
     remove: function (id) {
       var el = elements[id];
+      if (el && el.said && el.said.parentNode)
+        el.said.parentNode.removeChild(el.said);
       if (el && el.parentNode)
         el.parentNode.removeChild(el);
       delete elements[id];
@@ -324,6 +326,28 @@ var Zb = (function () {
         elements[id].classList.add("zb-focus");
     },
     setName: function (id, name) { elements[id].setAttribute("aria-label", name); },
+    // A paragraph drawn in several pieces reads as one text: a visually
+    // hidden copy of it stands before its first piece, and the pieces
+    // themselves are hidden from screen readers.
+    readAsParagraph: function (id, text) {
+      var el = elements[id];
+      if (!el.said) {
+        el.said = document.createElement("p");
+        el.said.className = "zb-said";
+        el.said.style.cssText = "position: absolute; width: 1px; height: 1px; margin: -1px; " +
+          "overflow: hidden; clip-path: inset(50%); white-space: nowrap;";
+        el.parentNode.insertBefore(el.said, el);
+      }
+      el.said.textContent = text;
+      el.setAttribute("aria-hidden", "true");
+    },
+    hideFromReaders: function (id) { elements[id].setAttribute("aria-hidden", "true"); },
+    // Reading order is the page's order: a control moved to the end of its
+    // window reads after the texts (its place on the screen is its own).
+    toEnd: function (id) {
+      var el = elements[id];
+      el.parentNode.appendChild(el);
+    },
 
     showErrorBox: function (id, title, text, z) {
       var el = document.createElement("div");

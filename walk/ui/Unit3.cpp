@@ -1,5 +1,8 @@
 #include "Unit3.h"
 
+#include "i18n/Tr.h"
+#include "model/Simulation.h"
+
 using namespace zorbelin;
 
 TForm3* Form3 = nullptr;
@@ -15,5 +18,5 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 
 TForm3::TForm3() : TSimulationForm(frame::kLayout3, Unit3::simulation)
 {
-    Image1->SetAccessibleName("Brownův pohyb: pole s 10 velkými částicemi");
+    Image1->SetAccessibleName(i18n::Tr("Brownův pohyb: pole s 10 velkými částicemi"));
 }

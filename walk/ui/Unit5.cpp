@@ -1,5 +1,8 @@
 #include "Unit5.h"
 
+#include "i18n/Tr.h"
+#include "model/Simulation.h"
+
 using namespace zorbelin;
 
 TForm5* Form5 = nullptr;
@@ -16,5 +19,5 @@ const walk::WalkState& Model() { return *simulation.Walk(); }
 TForm5::TForm5() : TSimulationForm(frame::kLayout5, Unit5::simulation)
 {
     Image1->SetAccessibleName(
-        "Difúze: pole s 500 částicemi, vlevo od čáry červenými, vpravo modrými");
+        i18n::Tr("Difúze: pole s 500 částicemi, vlevo od čáry červenými, vpravo modrými"));
 }

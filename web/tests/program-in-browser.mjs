@@ -9,6 +9,9 @@
 // - the test build (zorbelin-test.html): the field after the layout and after
 //   ticks equals `zorbelin-lab render` byte for byte, all four models, and a
 //   failing handler shows the error box while the model goes on ticking;
+// - English and Slovak (?lang=): the page's words, the four roads by the
+//   translated captions, each paragraph read as one text before the buttons,
+//   and the language choice beside "Celá obrazovka" remembered by the page;
 // - no network request, no error in the page's console; crystal 2's ticks
 //   per second and the page's CPU time while it runs are printed.
 //
@@ -48,12 +51,12 @@ class Session {
     });
   }
 
-  static async open(browser, file) {
+  static async open(browser, file, search = "") {
     const page = await browser.newPage();
     await browser.send("Emulation.setDeviceMetricsOverride",
       { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false }, page.sessionId);
     const session = new Session(browser, page);
-    await browser.navigate(page, pathToFileURL(resolve(file)).href);
+    await browser.navigate(page, pathToFileURL(resolve(file)).href + search);
     await session.until("the main menu", "Zb.windows().length === 1", 30000);
     return session;
   }
@@ -217,6 +220,67 @@ async function Roads(browser, pagePath, shots) {
   if (!(await s.query(`document.getElementById("ended").textContent.includes("Program skončil.")`)))
     throw new Failure("the ended page does not say so");
   s.check("Konec");
+}
+
+// The captions a pupil follows in each language, as the translators wrote
+// them, and the page's words.
+const kLanguages = [
+  { code: "en", models: ["Brownian motion", "Diffusion", "Gelvany 1", "Gelvany 2"], run: "Run",
+    generate: "Generate", start: "Start", stop: "Stop", menu: "Menu", close: "Close", fullScreen: "Full screen" },
+  { code: "sk", models: ["Brownov pohyb", "Difúzia", "Gelvany 1", "Gelvany 2"], run: "Spustiť",
+    generate: "Generovať", start: "Štart", stop: "Stop", menu: "Menu", close: "Koniec", fullScreen: "Celá obrazovka" },
+];
+const kShotNames = ["brownian", "diffusion", "crystal1", "crystal2"];
+
+async function Languages(browser, pagePath, shots) {
+  for (const l of kLanguages) {
+    const s = await Session.open(browser, pagePath, `?lang=${l.code}`);
+    try {
+      const page = await s.query(`[document.documentElement.lang, document.getElementById("fullscreen").textContent,
+        document.getElementById("language").value]`);
+      if (JSON.stringify(page) !== JSON.stringify([l.code, l.fullScreen, l.code]))
+        throw new Failure(`the page's words and choice: ${page.join(" / ")}`);
+      if (shots) await s.screenshot(join(shots, `web-${l.code}-menu.png`));
+      for (let i = 0; i < l.models.length; ++i) {
+        await s.click(l.models[i]);
+        await s.until("the introduction", `Zb.windows().length === 2 && Zb.has(${JSON.stringify(l.run)})`);
+        // A screen reader reads the paragraphs, each whole, before the buttons.
+        const reading = await s.query(`(() => { const parts = [...Zb.top().querySelector(".zb-client").children];
+          const said = parts.filter((e) => e.classList.contains("zb-said"));
+          const pieces = parts.filter((e) => e.classList.contains("zb-label") && e.getAttribute("aria-hidden") !== "true");
+          const firstButton = parts.findIndex((e) => e.classList.contains("zb-button"));
+          return { said: said.length, before: said.every((e) => parts.indexOf(e) < firstButton),
+                   longPieces: pieces.filter((e) => e.textContent.length > 60).length }; })()`);
+        if (reading.said < 3 || !reading.before || reading.longPieces)
+          throw new Failure(`${l.models[i]}: the introduction reads ${JSON.stringify(reading)}`);
+        if (shots) await s.screenshot(join(shots, `web-${l.code}-intro-${kShotNames[i]}.png`));
+        await s.click(l.run);
+        await s.until("the simulation", `Zb.windows().length === 3 && Zb.has(${JSON.stringify(l.generate)})`);
+        await s.click(l.start);
+        await s.until("Start turning into Stop", `Zb.has(${JSON.stringify(l.stop)})`);
+        if (shots) {
+          await sleep(1000);
+          await s.screenshot(join(shots, `web-${l.code}-${kShotNames[i]}.png`));
+        }
+        await s.click(l.stop);
+        await s.until("Stop turning into Start", `Zb.has(${JSON.stringify(l.start)})`);
+        await s.click(l.menu);
+        await s.until("the main menu again", `Zb.windows().length === 1 && Zb.has(${JSON.stringify(l.close)})`);
+      }
+      s.check(l.code);
+    } catch (e) {
+      throw new Failure(`${l.code}: ${e.message}`);
+    }
+  }
+  // Czech unless chosen; the choice beside "Celá obrazovka" is kept.
+  const s = await Session.open(browser, pagePath);
+  await s.until("Czech by default", `Zb.has("Konec") && document.documentElement.lang === "cs"`);
+  await s.eval(`(() => { const c = document.getElementById("language"); c.value = "sk";
+    c.dispatchEvent(new Event("change")); })()`);
+  await s.browser.navigate(s.page, pathToFileURL(resolve(pagePath)).href);
+  await s.until("Slovak, as chosen before", `Zb.windows().length === 1 && Zb.has("Koniec")`, 30000);
+  await s.eval(`localStorage.removeItem("zorbelin.language")`);
+  s.check("the language choice");
 }
 
 async function Keys(browser, pagePath) {
@@ -404,7 +468,8 @@ async function Main() {
       ["keys and mouse", () => Keys(browser, pagePath)],
       ["pixels", () => Pixels(browser, testPagePath, lab, work)],
       ["error box", () => ErrorBox(browser, testPagePath)],
-      ["speed", () => Speed(browser, pagePath)]]) {
+      ["speed", () => Speed(browser, pagePath)],
+      ["languages", () => Languages(browser, pagePath, shots)]]) {
       try {
         await run();
         console.log(`${name}: ok`);
