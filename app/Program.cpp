@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "Unit1.h"
+#include "core/Numeric.h"
 #include "crystal/ui/Unit7.h"
 #include "crystal/ui/Unit9.h"
 #include "intro/Unit2.h"
@@ -13,6 +14,12 @@
 #include <string>
 
 namespace zorbelin::app {
+
+void UseModelArithmetic(toolkit::TApplication& application)
+{
+    application.SetUpEnvironment = core::InitArithmeticEnvironment;
+    application.BeforeHandler = core::ClearArithmeticFlags;
+}
 
 void CreateForms(toolkit::TApplication& application)
 {

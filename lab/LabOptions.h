@@ -4,6 +4,8 @@
 
 #include "ModelKind.h"
 
+#include "model/RunRecipe.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,26 +21,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What ReseedFromClock reads.
-struct ClockSetting {
-    enum class Kind {
-        Step,  // Start + k * Stride for the k-th reading
-        Real,  // the program's own counter
-        Noise, // random 64-bit readings, repeatable from Seed
-    };
-    Kind Source = Kind::Step;
-    std::uint64_t Start = 0;
-    std::uint64_t Stride = 1;
-    std::uint64_t Seed = 0;
-
-    static ClockSetting Step(std::uint64_t start, std::uint64_t stride)
-    {
-        return {Kind::Step, start, stride, 0};
-    }
-    static ClockSetting Real() { return {Kind::Real, 0, 0, 0}; }
-    static ClockSetting Noise(std::uint64_t seed) { return {Kind::Noise, 0, 0, seed}; }
-    friend bool operator==(const ClockSetting&, const ClockSetting&) = default;
-};
+using ClockSetting = model::RunClock;
 
 // ScrollBar1 moved to Temperature just before tick Tick.
 struct TemperatureChange {

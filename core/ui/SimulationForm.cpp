@@ -12,7 +12,8 @@ namespace {
 const char* const kCredit = "Zorbelin 1.0";
 } // namespace
 
-TSimulationForm::TSimulationForm(const SimulationLayout& l)
+TSimulationForm::TSimulationForm(const SimulationLayout& l, model::Simulation& simulation)
+    : Simulation(simulation)
 {
     const FontSpec temperatureFont{kWindowFace, l.TemperatureFontHeight, true, colors::Red};
     const FontSpec buttonFont{kWindowFace, 11, true, colors::Navy};
@@ -59,21 +60,34 @@ void TSimulationForm::ShowTemperature(std::int64_t temperature)
     Label2->SetCaption(DecimalText(temperature));
 }
 
+void TSimulationForm::ShowSettings() { ShowTemperature(Simulation.Temperature()); }
+
+void TSimulationForm::ApplyTemperature()
+{
+    Simulation.SetTemperature(ScrollBar1->Position());
+    ShowTemperature(Simulation.Temperature());
+}
+
+void TSimulationForm::GenerateParticles()
+{
+    Simulation.Generate(ScrollBar1->Position(), LatticePosition(), Image1->Width(),
+                        Image1->Height(), ProgramGenerator());
+    ShowSettings();
+}
+
 void TSimulationForm::FormShow()
 {
     Timer1->SetEnabled(false);
     Running = 0;
     SetStartCaption(false);
-    EraseParticles();
-    GenerateParticles();
-    DrawParticles();
+    BitBtn1Click();
 }
 
 void TSimulationForm::BitBtn1Click()
 {
-    EraseParticles();
-    GenerateParticles();
-    DrawParticles();
+    Simulation.Layout(ScrollBar1->Position(), LatticePosition(), ProgramGenerator(),
+                      Image1->Canvas());
+    ShowSettings();
 }
 
 void TSimulationForm::BitBtn2Click()
@@ -102,7 +116,7 @@ void TSimulationForm::Timer1Timer()
         Timer1->SetEnabled(false);
         return;
     }
-    Step();
+    Simulation.Tick(ProgramGenerator(), Image1->Canvas());
 }
 
 } // namespace zorbelin::frame

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/ModelTable.h"
+#include "model/Simulation.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 
@@ -42,9 +43,11 @@ inline constexpr int kScrollBarHeight = 17;
 inline constexpr int kLabel3Top = 8;
 inline constexpr int kTimerInterval = 1;
 
+// The frame runs the window's model: its handlers go through the unit's
+// Simulation, which keeps the order of a layout and of a tick.
 class TSimulationForm : public toolkit::TForm {
 public:
-    explicit TSimulationForm(const SimulationLayout& layout);
+    TSimulationForm(const SimulationLayout& layout, model::Simulation& simulation);
 
     toolkit::TImage* Image1;
     toolkit::TLabel* Label1;
@@ -70,14 +73,24 @@ public:
     void ShowTemperature(std::int64_t temperature);
 
 protected:
-    // The window's particle procedures.
-    virtual void EraseParticles() = 0;
-    virtual void DrawParticles() = 0;
-    virtual void ApplyTemperature() = 0;
-    virtual void GenerateParticles() = 0;
-    virtual void Step() = 0;
+    // The window's particle procedures, bound to its model, field and scroll
+    // bars.
+    void EraseParticles() { Simulation.EraseParticles(Image1->Canvas()); }
+    void DrawParticles() { Simulation.DrawParticles(Image1->Canvas()); }
+    void ApplyTemperature();
+    void GenerateParticles();
+    void DynamicsStep() { Simulation.DynamicsStep(Image1->Canvas()); }
+    void JitterStep() { Simulation.JitterStep(core::ProgramGenerator(), Image1->Canvas()); }
+
+    // ScrollBar2's position in a window with the lattice scroll bar.
+    virtual std::int32_t LatticePosition() const { return 0; }
+    // The read-outs of the settings a layout has read: Label2, and whatever
+    // a window adds.
+    virtual void ShowSettings();
 
     void SetStartCaption(bool running);
+
+    model::Simulation& Simulation;
 };
 
 } // namespace zorbelin::frame

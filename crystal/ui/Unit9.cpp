@@ -1,6 +1,5 @@
 #include "Unit9.h"
 
-#include "model/Simulation.h"
 #include "toolkit/Fonts.h"
 
 using namespace zorbelin;
@@ -9,39 +8,7 @@ TForm9* Form9 = nullptr;
 
 namespace Unit9 {
 namespace {
-
 model::Simulation simulation(model::ModelKind::Crystal2);
-
-core::Canvas& Surface() { return Form9->Image1->Canvas(); }
-
-void ShowLattice()
-{
-    const std::string text = core::DecimalText(simulation.LatticeSetting());
-    Form9->Label5->SetCaption(text);
-}
-
-void EraseParticles() { simulation.EraseParticles(Surface()); }
-void DrawParticles() { simulation.DrawParticles(Surface()); }
-void ApplyTemperature()
-{
-    simulation.SetTemperature(Form9->ScrollBar1->Position());
-    Form9->ShowTemperature(simulation.Temperature());
-}
-void ApplyLatticeSetting()
-{
-    simulation.SetLattice(Form9->ScrollBar2->Position());
-    ShowLattice();
-}
-void GenerateParticles()
-{
-    simulation.Generate(Form9->ScrollBar1->Position(), Form9->ScrollBar2->Position(),
-                        Form9->Image1->Width(), Form9->Image1->Height(), core::ProgramGenerator());
-    Form9->ShowTemperature(simulation.Temperature());
-    ShowLattice();
-}
-void DynamicsStep() { simulation.DynamicsStep(Surface()); }
-void JitterStep() { simulation.JitterStep(core::ProgramGenerator(), Surface()); }
-
 } // namespace
 
 const crystal::CrystalState& Model() { return *simulation.Crystal(); }
@@ -52,7 +19,7 @@ namespace {
 constexpr int kLatticeRowTop = 568;
 } // namespace
 
-TForm9::TForm9() : TSimulationForm(frame::kLayout9)
+TForm9::TForm9() : TSimulationForm(frame::kLayout9, Unit9::simulation)
 {
     using namespace toolkit;
     const FontSpec latticeFont{kWindowFace, 11, true, core::colors::Navy};
@@ -68,14 +35,18 @@ TForm9::TForm9() : TSimulationForm(frame::kLayout9)
     SetTabOrder({ScrollBar1, BitBtn1, BitBtn2, ScrollBar2, BitBtn3});
 }
 
-void TForm9::ScrollBar2Change() { Unit9::ApplyLatticeSetting(); }
-
-void TForm9::EraseParticles() { Unit9::EraseParticles(); }
-void TForm9::DrawParticles() { Unit9::DrawParticles(); }
-void TForm9::ApplyTemperature() { Unit9::ApplyTemperature(); }
-void TForm9::GenerateParticles() { Unit9::GenerateParticles(); }
-void TForm9::Step()
+void TForm9::ScrollBar2Change()
 {
-    Unit9::DynamicsStep();
-    Unit9::JitterStep();
+    Simulation.SetLattice(ScrollBar2->Position());
+    ShowLattice();
+}
+
+std::int32_t TForm9::LatticePosition() const { return ScrollBar2->Position(); }
+
+void TForm9::ShowLattice() { Label5->SetCaption(core::DecimalText(Simulation.LatticeSetting())); }
+
+void TForm9::ShowSettings()
+{
+    TSimulationForm::ShowSettings();
+    ShowLattice();
 }

@@ -185,8 +185,10 @@ struct Reference {
     {
         if (walkState)
             walk::JitterStep(*walkState, generator, *surface);
-        else
-            crystal::Tick(*crystalState, *stepper, generator, *surface);
+        else {
+            stepper->Step(*crystalState, *surface);
+            crystal::JitterStep(*crystalState, generator, *surface);
+        }
     }
     std::string Row(int i) const
     {

@@ -105,25 +105,43 @@ void QtForm::TabOrderChanged()
         QWidget::setTabOrder(WidgetOf(*stops[i]), WidgetOf(*stops[i + 1]));
 }
 
-void QtForm::closeEvent(QCloseEvent* event)
+std::optional<TKey> ToolkitKey(const QKeyEvent& event)
 {
-    // The window decides for itself: Qt must not hide it behind our back.
-    event->ignore();
-    if (Application)
-        Application->Dispatch([this] { form_.Close(); });
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TKey::Enter;
+    case Qt::Key_Tab: return TKey::Tab;
+    case Qt::Key_Escape: return TKey::Escape;
+    case Qt::Key_Space: return TKey::Space;
+    case Qt::Key_Left: return TKey::Left;
+    case Qt::Key_Right: return TKey::Right;
+    case Qt::Key_Up: return TKey::Up;
+    case Qt::Key_Down: return TKey::Down;
+    case Qt::Key_PageUp: return TKey::PageUp;
+    case Qt::Key_PageDown: return TKey::PageDown;
+    case Qt::Key_Home: return TKey::Home;
+    case Qt::Key_End: return TKey::End;
+    default: return std::nullopt;
+    }
 }
 
+void QtForm::closeEvent(QCloseEvent* event)
+{
+    // The form decides for itself: Qt must not hide it behind our back.
+    event->ignore();
+    form_.CloseRequested();
+}
+
+// Keys the focused widget leaves (a button keeps Space and its arrows) come
+// here. Tab never does: Qt moves the focus with focusNextPrevChild.
 void QtForm::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        form_.EnterPressed();
+    const std::optional<TKey> key = ToolkitKey(*event);
+    if (key && form_.KeyPressed(*key, (event->modifiers() & Qt::ShiftModifier) != 0)) {
         event->accept();
         return;
-    case Qt::Key_Escape: event->accept(); return;
-    default: QWidget::keyPressEvent(event);
     }
+    QWidget::keyPressEvent(event);
 }
 
 bool QtForm::focusNextPrevChild(bool next) { return form_.FocusNextTabStop(next); }

@@ -1,5 +1,5 @@
-// A form on the screen: a top-level Qt widget of fixed size that leaves
-// closing, Enter, Esc and Tab to the form's rules.
+// A form on the screen: a top-level Qt widget of fixed size that reports the
+// close box and the form layer's keys (TForm::CloseRequested, KeyPressed).
 #pragma once
 
 #include "toolkit/Backend.h"
@@ -7,7 +7,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
+class QKeyEvent;
+
 namespace zorbelin::toolkit::qt {
+
+// The key the form layer decides about, if the event is one.
+std::optional<TKey> ToolkitKey(const QKeyEvent& event);
 
 class QtForm final : public QWidget, public TFormPeer {
 public:

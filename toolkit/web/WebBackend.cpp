@@ -1,4 +1,5 @@
 #include "WebBackend.h"
+#include "WebTestHook.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,11 @@ enum Key {
     kUp,
     kDown
 };
+// The same, as the form layer names them.
+constexpr TKey kKeys[] = {TKey::Tab,    TKey::Enter,    TKey::Space, TKey::Escape,
+                          TKey::Left,   TKey::Right,    TKey::Home,  TKey::End,
+                          TKey::PageUp, TKey::PageDown, TKey::Up,    TKey::Down};
+static_assert(std::size(kKeys) == kDown);
 constexpr int kShift = 1;
 // What the page reports of a control or form.
 enum Event { evClick = 1, evFocus, evClose, evStep, evPage, evSet, evHome, evEnd };
@@ -110,8 +117,8 @@ public:
     WebForm(TForm& form, std::string_view caption) : form_(form)
     {
         id_ = Backend().Register([this](int event, int) {
-            if (event == evClose && enabled_ && Application)
-                Application->Dispatch([this] { form_.Close(); });
+            if (event == evClose)
+                form_.CloseRequested();
         });
         ZbCreateForm(id_, std::string(caption).c_str());
     }
@@ -322,19 +329,6 @@ public:
         position_ = position;
         ZbSetPosition(id_, position_);
         bar_.Change();
-    }
-    void Key(int key)
-    {
-        switch (key) {
-        case kLeft:
-        case kUp:
-        case kPageUp: SetPosition(position_ - 1); break;
-        case kRight:
-        case kDown:
-        case kPageDown: SetPosition(position_ + 1); break;
-        case kHome: SetPosition(min_); break;
-        case kEnd: SetPosition(max_); break;
-        }
     }
 
 private:
@@ -599,33 +593,19 @@ void WebBackend::ProcessEvents()
     woken_ = false;
 }
 
-// Keys go to the top window: Tab moves the focus, Enter clicks the focused
-// button or else the default one, Space the focused button, the arrows and
-// paging keys move a focused scroll bar, Esc does nothing.
+// Keys go to the error box while one is open, else to the top window.
 void WebBackend::DispatchKey(int key, int modifiers)
 {
+    if (key < kTab || key > kDown)
+        return;
+    const TKey pressed = kKeys[key - kTab];
     if (errorBoxes_ > 0) {
-        if (key == kEnter || key == kSpace || key == kEscape)
+        if (ClosesErrorBox(pressed))
             errorBoxClosed_ = true;
         return;
     }
-    WebForm* form = TopForm();
-    if (!form || !form->Enabled())
-        return;
-    TControl* focused = form->FocusedControl();
-    auto* button = dynamic_cast<TBitBtn*>(focused);
-    switch (key) {
-    case kTab: form->Form().FocusNextTabStop(!(modifiers & kShift)); return;
-    case kEnter: form->Form().EnterPressed(); return;
-    case kSpace:
-        if (button)
-            button->Click();
-        return;
-    case kEscape: return;
-    default:
-        if (auto* bar = dynamic_cast<TScrollBar*>(focused))
-            static_cast<WebScrollBar&>(bar->Peer()).Key(key);
-    }
+    if (WebForm* form = TopForm())
+        form->Form().KeyPressed(pressed, (modifiers & kShift) != 0);
 }
 
 // Modal over the whole page; the ticks go on while it is open.
