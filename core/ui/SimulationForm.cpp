@@ -120,6 +120,16 @@ void TSimulationForm::BitBtn3Click() { Close(); }
 
 void TSimulationForm::ScrollBar1Change() { ApplyTemperature(); }
 
-void TSimulationForm::Timer1Timer() { Simulation.Tick(ProgramGenerator(), Image1->Canvas()); }
+// A closed window's model is never seen again (its next showing makes a new
+// layout), yet ticking it would slow every other window: its timer stops at
+// the first tick after closing, by "Menu" or the close box alike.
+void TSimulationForm::Timer1Timer()
+{
+    if (!Visible()) {
+        Timer1->SetEnabled(false);
+        return;
+    }
+    Simulation.Tick(ProgramGenerator(), Image1->Canvas());
+}
 
 } // namespace zorbelin::frame

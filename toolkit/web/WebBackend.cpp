@@ -180,7 +180,12 @@ public:
     bool Active() const override { return visible_ && Backend().TopForm() == this; }
     bool HoldsActivation() const override { return Active() || !Backend().TopForm(); }
     TControl* FocusedControl() const override { return focused_; }
-    void Activate() override {}
+    // Back in front: its focus mark again.
+    void Activate() override
+    {
+        if (focused_)
+            ZbSetFocus(focusedId_);
+    }
     void TabOrderChanged() override
     {
         // A screen reader reads the page in its order: the texts first, then
@@ -194,6 +199,7 @@ public:
     void Focus(TControl* control, int id)
     {
         focused_ = control;
+        focusedId_ = id;
         ZbSetFocus(id);
     }
     void Forget(TControl* control)
@@ -209,6 +215,7 @@ private:
     bool visible_ = false;
     bool enabled_ = true;
     TControl* focused_ = nullptr;
+    int focusedId_ = 0;
 };
 
 namespace {
@@ -389,14 +396,20 @@ public:
     }
 
 private:
+    // The changed rows go into an RGBA copy of the whole surface; the page
+    // uploads the union of the changed rectangles from it once per
+    // animation frame rather than once per rectangle.
     void Put(const core::PixelSurface& surface, TBounds rect)
     {
         rect.Width = std::min(rect.Width, surface.Width() - rect.Left);
         rect.Height = std::min(rect.Height, surface.Height() - rect.Top);
         if (rect.Width <= 0 || rect.Height <= 0)
             return;
-        rgba_.resize(static_cast<std::size_t>(rect.Width) * rect.Height * 4);
-        surface.CopyRgba(rect.Left, rect.Top, rect.Width, rect.Height, rgba_.data());
+        const auto width = static_cast<std::size_t>(surface.Width());
+        rgba_.resize(width * static_cast<std::size_t>(surface.Height()) * 4);
+        for (int y = rect.Top; y < rect.Top + rect.Height; ++y)
+            surface.CopyRgba(rect.Left, y, rect.Width, 1,
+                             rgba_.data() + (static_cast<std::size_t>(y) * width + rect.Left) * 4);
         ZbPutPixels(id_, surface.Width(), surface.Height(), rgba_.data(), rect.Left, rect.Top,
                     rect.Width, rect.Height);
     }
@@ -511,7 +524,13 @@ void WebBackend::FormShown(WebForm* form)
     ZbShowForm(form->Id(), static_cast<int>(shown_.size()) * kLayersPerForm);
 }
 
-void WebBackend::FormHidden(WebForm* form) { std::erase(shown_, form); }
+// The window now in front shows its focus mark again.
+void WebBackend::FormHidden(WebForm* form)
+{
+    std::erase(shown_, form);
+    if (WebForm* top = TopForm())
+        top->Activate();
+}
 
 WebForm* WebBackend::TopForm() const { return shown_.empty() ? nullptr : shown_.back(); }
 
