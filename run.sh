@@ -13,8 +13,8 @@ if [ "${1:-}" = --web ]; then
     fi
     exit 0
 fi
-"$top/scripts/ensure-deps.sh"
-"$top/scripts/build.sh" default
+"$top/scripts/ensure-deps.sh" desktop
+"$top/scripts/build.sh" program
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display found; to run without one: xvfb-run -s '-screen 0 1280x800x24' ./run.sh" >&2
     exit 1

@@ -18,15 +18,16 @@ void Clamp(Extended& v, Extended divisor)
 }
 } // namespace
 
-/* Stages, in order, for particle i (its pair forces already summed):
- *  5. wall constant K from the lattice constant;
- *  6. push from the far and the near wall on each axis;
- *  7. signs of the accelerations, taken after the walls;
- *  8. drag against the velocity; a drag that reverses the sign zeroes it;
- *  9. velocity from the acceleration before its clamp;
- * 10. clamps of VelX, VelY, AccX, AccY;
- * 11. position by truncation toward zero;
- * 12. walls right, left, bottom, top: placed on the wall, bounced.
+/* Stage 3c of a tick (the table in Dynamics.h), in order, for particle i
+ * (its pair forces already summed):
+ *  a. wall constant K from the lattice constant;
+ *  b. push from the far and the near wall on each axis;
+ *  c. signs of the accelerations, taken after the walls;
+ *  d. drag against the velocity; a drag that reverses the sign zeroes it;
+ *  e. velocity from the acceleration before its clamp;
+ *  f. clamps of VelX, VelY, AccX, AccY;
+ *  g. position by truncation toward zero;
+ *  h. walls right, left, bottom, top: placed on the wall, bounced.
  * Preconditions: HalfStep >= 1, W and H >= 1, the position within 1..W, 1..H. */
 void FinishParticle(CrystalState& state, int i)
 {

@@ -1,5 +1,22 @@
 // The parts of the force-and-motion step shared by its literal and its
 // table-driven evaluation, so that both run the very same arithmetic.
+//
+// One tick of a crystal window (model::Simulation::Tick), stage by stage. The
+// two paths differ only in where a partner's pair force comes from (3a).
+//
+//   stage                                  table-driven                   literal
+//   DynamicsStep                           DynamicsStepper::Step          DynamicsStepLiteral
+//    1 erase every particle                StepEveryParticle              StepEveryParticle
+//    2 clear the arithmetic flags          StepEveryParticle              StepEveryParticle
+//    3 each particle i in turn:            DynamicsStepper::MoveParticle  MoveParticleWith
+//      3a the force of every partner j     PairTable::At, filled by the   EvaluatePair
+//                                          pieces EvaluatePair is made of
+//      3b summed onto AccX[i], AccY[i]     in the same loop as 3a         after 3a
+//      3c walls, drag, velocity, clamps,   FinishParticle                 FinishParticle
+//         position, bounces
+//    4 throw on a failed arithmetic        StepEveryParticle              StepEveryParticle
+//    5 draw every particle                 StepEveryParticle              StepEveryParticle
+//   JitterStep (CrystalModel.cpp): erase, jitter every particle, draw.
 #pragma once
 
 #include "CrystalModel.h"
@@ -115,16 +132,23 @@ template <class Evaluate> void MoveParticleWith(CrystalState& state, int i, Eval
     FinishParticle(state, i);
 }
 
-// A whole step evaluated pair by pair: erase, move each particle, draw.
-template <class Evaluate>
-void DynamicsStepWith(CrystalState& state, core::Canvas& canvas, Evaluate evaluate)
+// A whole step, with `move` moving particle i completely: erase, move each
+// particle in turn, throw on a failed arithmetic, draw.
+template <class Move> void StepEveryParticle(CrystalState& state, core::Canvas& canvas, Move move)
 {
     EraseParticles(state, canvas);
     core::ClearArithmeticFlags();
     for (int i = 0; i < state.Count(); ++i)
-        MoveParticleWith(state, i, evaluate);
+        move(i);
     core::CheckArithmetic();
     DrawParticles(state, canvas);
+}
+
+// A whole step evaluated pair by pair.
+template <class Evaluate>
+void DynamicsStepWith(CrystalState& state, core::Canvas& canvas, Evaluate evaluate)
+{
+    StepEveryParticle(state, canvas, [&](int i) { MoveParticleWith(state, i, evaluate); });
 }
 
 } // namespace zorbelin::crystal

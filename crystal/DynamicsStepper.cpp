@@ -96,21 +96,13 @@ void DynamicsStepper::Step(CrystalState& state, core::Canvas& canvas)
         return;
     }
     table_.Select(PairTerms::For(state));
-    EraseParticles(state, canvas);
-    core::ClearArithmeticFlags();
-    const int n = state.Count();
-    for (int i = 0; i + 1 < n; ++i)
-        MoveParticle<false>(state, i);
-    MoveParticle<true>(state, n - 1);
-    core::CheckArithmetic();
-    DrawParticles(state, canvas);
-}
-
-void Tick(CrystalState& state, DynamicsStepper& stepper, core::Generator& generator,
-          core::Canvas& canvas)
-{
-    stepper.Step(state, canvas);
-    JitterStep(state, generator, canvas);
+    const int last = state.Count() - 1;
+    StepEveryParticle(state, canvas, [&](int i) {
+        if (i < last)
+            MoveParticle<false>(state, i);
+        else
+            MoveParticle<true>(state, i);
+    });
 }
 
 } // namespace zorbelin::crystal

@@ -42,8 +42,4 @@ private:
     PairTable table_;
 };
 
-// One tick of a crystal window: the dynamics, then the thermal jitter.
-void Tick(CrystalState& state, DynamicsStepper& stepper, core::Generator& generator,
-          core::Canvas& canvas);
-
 } // namespace zorbelin::crystal

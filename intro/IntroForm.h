@@ -26,7 +26,7 @@ struct CaptionSpec {
 
 struct IntroContent {
     const char* Heading;
-    std::vector<toolkit::TextPiece> Text; // 16-pixel lines
+    toolkit::TextBlockSpec Text; // 16-pixel lines
     PictureSpec Picture;
     std::optional<CaptionSpec> Caption;
 };
@@ -44,15 +44,16 @@ public:
     toolkit::TStaticText* Caption = nullptr; // StaticText31 or StaticText32
     std::vector<toolkit::TStaticText*> TextLines;
 
+    // The text showing the piece that the table puts at (left, top), if any.
+    toolkit::TStaticText* PieceAt(int left, int top) const;
+
     void BitBtn1Click();
     void BitBtn2Click();
 
 private:
     std::function<toolkit::TForm*()> simulation_;
+    const IntroContent& content_;
+    std::vector<toolkit::TStaticText*> byPiece_;
 };
-
-// The piece of a text line that the table puts at (left, top), if any.
-toolkit::TStaticText* PieceAt(const std::vector<toolkit::TStaticText*>& lines,
-                              const std::vector<toolkit::TextPiece>& table, int left, int top);
 
 } // namespace zorbelin::intro

@@ -2,12 +2,14 @@
 
 #include "Bench.h"
 #include "Chart.h"
+#include "Ensemble.h"
 #include "ImageOutput.h"
 #include "LabErrors.h"
 #include "LabOptions.h"
 #include "Measurements.h"
 #include "ModelRunner.h"
 #include "OutputBuffer.h"
+#include "Progress.h"
 #include "RunCommand.h"
 
 #include "core/Numeric.h"
@@ -41,23 +43,34 @@ void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, const std::vector<do
     out.EndRow();
 }
 
-int CommandRdf(const MeasureSettings& settings, OutputBuffer& out)
+// A run of an ensemble gives up once an earlier one has failed.
+struct Abandoned {};
+
+int CommandRdf(const MeasureSettings& settings, OutputBuffer& out, Progress& progress)
 {
-    core::NullCanvas canvas;
     const int shells = kRdfShells;
     std::vector<long double> sums(shells, 0.0L);
-    for (int r = 0; r < settings.Runs; ++r) {
-        RunSettings run = settings.Run;
-        run.Seed = settings.Run.Seed + static_cast<std::uint32_t>(r);
-        run.Clock.Seed = settings.Run.Clock.Seed + static_cast<std::uint64_t>(r);
-        ModelRunner runner(run, canvas);
-        RunPrintedFrames(runner, run, [](std::uint64_t) {});
-        const FrameView f = runner.Frame();
-        const auto g =
-            RadialDistribution(f.X, f.Y, static_cast<double>(f.FieldWidth * f.FieldHeight), shells);
-        for (int k = 0; k < shells; ++k)
-            sums[k] += g[k];
-    }
+    RunEnsemble(
+        settings.Runs, EnsembleThreads(settings.Runs, settings.Threads),
+        [&](int r, auto stopped) {
+            core::NullCanvas canvas;
+            const RunSettings run = NthRun(settings.Run, r);
+            ModelRunner runner(run, canvas);
+            RunPrintedFrames(
+                runner, run, [](std::uint64_t) {},
+                [&](std::uint64_t) {
+                    if (stopped())
+                        throw Abandoned{};
+                },
+                &progress);
+            const FrameView f = runner.Frame();
+            return RadialDistribution(f.X, f.Y, static_cast<double>(f.FieldWidth * f.FieldHeight),
+                                      shells);
+        },
+        [&](int, std::vector<double>&& g) {
+            for (int k = 0; k < shells; ++k)
+                sums[k] += g[k];
+        });
     out.Text("r,g");
     out.EndRow();
     for (int k = 0; k < shells; ++k) {
@@ -78,14 +91,17 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, st
                    err);
         std::fflush(err);
     }
+    const InterruptGuard interrupts(kWholeFrames);
+    Progress progress(settings.Run.Ticks * static_cast<std::uint64_t>(settings.Runs), stderr,
+                      Progress::StandardErrorIsTerminal(), settings.Runs);
     OutputBuffer out(stdOut);
     if (settings.Rdf)
-        return CommandRdf(settings, out);
-    FrameMeasurer measurer(settings.Run, settings.Window);
-    out.Text(measurer.Header());
+        return CommandRdf(settings, out, progress);
+    out.Text(FrameMeasurer(settings.Run, settings.Window).Header());
     out.EndRow();
-    core::NullCanvas canvas;
     if (settings.Runs == 1) {
+        FrameMeasurer measurer(settings.Run, settings.Window);
+        core::NullCanvas canvas;
         ModelRunner runner(settings.Run, canvas);
         RunPrintedFrames(
             runner, settings.Run,
@@ -93,45 +109,64 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, st
                 if (tick == 0)
                     measurer.Start(runner.Frame());
                 WriteMeasureRow(out, tick, measurer.Values(tick, runner.Frame()));
+                out.EndFrame();
                 if (out.Failed())
                     ThrowWriteError("standard output", out.Error());
             },
-            [&](std::uint64_t tick) { measurer.Observe(tick, runner.Frame()); });
+            [&](std::uint64_t tick) { measurer.Observe(tick, runner.Frame()); }, &progress);
         return Finish(out);
     }
-    // Every run prints the same frames; sum them frame by frame.
+    // Every run prints the same frames; sum them frame by frame, in the
+    // order of the runs.
+    struct Frames {
+        std::vector<std::uint64_t> Ticks;
+        std::vector<std::vector<double>> Values;
+    };
     std::vector<std::uint64_t> ticks;
     // Summed in extended precision so that a mean of decimal values reads
     // back short: 845.83, not 845.8300000000002.
     std::vector<std::vector<long double>> sums;
-    for (int r = 0; r < settings.Runs; ++r) {
-        RunSettings run = settings.Run;
-        run.Seed = settings.Run.Seed + static_cast<std::uint32_t>(r);
-        run.Clock.Seed = settings.Run.Clock.Seed + static_cast<std::uint64_t>(r);
-        ModelRunner runner(run, canvas);
-        std::size_t frame = 0;
-        RunPrintedFrames(
-            runner, run,
-            [&](std::uint64_t tick) {
-                if (tick == 0)
-                    measurer.Start(runner.Frame());
-                const std::vector<double> values = measurer.Values(tick, runner.Frame());
-                if (r == 0) {
-                    ticks.push_back(tick);
+    RunEnsemble(
+        settings.Runs, EnsembleThreads(settings.Runs, settings.Threads),
+        [&](int r, auto stopped) {
+            const RunSettings run = NthRun(settings.Run, r);
+            FrameMeasurer measurer(run, settings.Window);
+            core::NullCanvas canvas;
+            ModelRunner runner(run, canvas);
+            Frames frames;
+            RunPrintedFrames(
+                runner, run,
+                [&](std::uint64_t tick) {
+                    if (tick == 0)
+                        measurer.Start(runner.Frame());
+                    frames.Ticks.push_back(tick);
+                    frames.Values.push_back(measurer.Values(tick, runner.Frame()));
+                },
+                [&](std::uint64_t tick) {
+                    if (stopped())
+                        throw Abandoned{};
+                    measurer.Observe(tick, runner.Frame());
+                },
+                &progress);
+            return frames;
+        },
+        [&](int r, Frames&& frames) {
+            if (r == 0) {
+                ticks = std::move(frames.Ticks);
+                for (const auto& values : frames.Values)
                     sums.emplace_back(values.begin(), values.end());
-                } else {
-                    for (std::size_t c = 0; c < values.size(); ++c)
-                        sums[frame][c] += values[c];
-                }
-                ++frame;
-            },
-            [&](std::uint64_t tick) { measurer.Observe(tick, runner.Frame()); });
-    }
+                return;
+            }
+            for (std::size_t f = 0; f < sums.size(); ++f)
+                for (std::size_t c = 0; c < sums[f].size(); ++c)
+                    sums[f][c] += frames.Values[f][c];
+        });
     for (std::size_t f = 0; f < ticks.size(); ++f) {
         std::vector<double> means;
         for (const long double sum : sums[f])
             means.push_back(static_cast<double>(sum / settings.Runs));
         WriteMeasureRow(out, ticks[f], means);
+        out.EndFrame();
     }
     return Finish(out);
 }
@@ -238,10 +273,19 @@ int CommandRender(std::span<const std::string_view> args)
 int CommandBench(std::span<const std::string_view> args, std::FILE* stdOut)
 {
     const BenchSettings settings = ParseBench(args);
+    const InterruptGuard interrupts("no figures were printed");
     const auto rows = RunBench(settings);
     OutputBuffer out(stdOut);
     PrintBench(out, settings, rows);
     return Finish(out);
+}
+
+std::string Join(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const auto& w : words)
+        text += (text.empty() ? "" : ",") + w;
+    return text;
 }
 
 std::string WithUnit(const std::string& text, const std::string& unit)
@@ -266,6 +310,15 @@ int CommandPlot(std::span<const std::string_view> args)
                 throw FileError("cannot read " + in + ": " + std::strerror(errno));
             table = ReadCsv(file, inName);
         }
+        // run's table has a row per particle and tick: drawn as one line it
+        // zigzags from particle to particle.
+        if (const int particle = table.Column("particle"); particle >= 0)
+            for (const auto& row : table.Rows)
+                if (row[particle] != table.Rows.front()[particle])
+                    throw FileError(inName +
+                                    ": a table of run, a row per particle; plot draws measure's "
+                                    "tables, a row per frame. Keep one particle's rows, e.g. "
+                                    "awk -F, 'NR == 1 || $2 == 1'");
         std::string have;
         for (const auto& h : table.Header)
             have += (have.empty() ? "" : ", ") + h;
@@ -308,22 +361,41 @@ int CommandPlot(std::span<const std::string_view> args)
         }
     }
     ChartText text;
+    text.Lang = settings.English ? Language::English : Language::Czech;
     text.Title = settings.Title;
     text.TimeAxis = settings.X == "tick";
+    text.LogY = settings.LogY;
+    text.Path = settings.X == "x" && std::all_of(settings.Columns.begin(), settings.Columns.end(),
+                                                 [](const std::string& c) { return c == "y"; });
     text.XLabel = !settings.XLabel.empty() ? settings.XLabel
-                  : text.TimeAxis          ? "time (ticks; seconds at 100 ticks per second)"
-                                           : WithUnit(settings.X, ColumnUnit(settings.X));
-    if (!settings.YLabel.empty()) {
-        text.YLabel = settings.YLabel;
-    } else {
-        std::string names, unit = ColumnUnit(settings.Columns.front());
-        for (const auto& c : settings.Columns) {
-            names += (names.empty() ? "" : ", ") + c;
-            if (ColumnUnit(c) != unit)
-                unit.clear();
-        }
-        text.YLabel = WithUnit(names, unit);
+                  : text.TimeAxis          ? std::string(Words(text.Lang).TimeAxis)
+                                  : WithUnit(settings.X, ColumnUnit(settings.X, text.Lang));
+    // Each unit its own axis: the first on the left, a second on the right.
+    std::vector<std::string> units;
+    for (const auto& c : settings.Columns)
+        if (std::find(units.begin(), units.end(), ColumnUnit(c, text.Lang)) == units.end())
+            units.push_back(ColumnUnit(c, text.Lang));
+    if (units.size() > 2) {
+        std::string shown;
+        for (const auto& u : units)
+            shown += (shown.empty() ? "" : ", ") + (u.empty() ? std::string("none") : u);
+        throw UsageError("zorbelin-lab: --columns " + Join(settings.Columns) + ": " +
+                         std::to_string(units.size()) + " units (" + shown +
+                         ") in one chart; a chart has two y axes, draw the rest in another");
     }
+    for (std::size_t k = 0; k < series.size(); ++k)
+        series[k].Axis =
+            ColumnUnit(settings.Columns[k % settings.Columns.size()], text.Lang) == units[0] ? 0
+                                                                                             : 1;
+    for (int axis = 0; axis < static_cast<int>(units.size()); ++axis) {
+        std::string names;
+        for (const auto& c : settings.Columns)
+            if (ColumnUnit(c, text.Lang) == units[axis])
+                names += (names.empty() ? "" : ", ") + c;
+        (axis == 0 ? text.YLabel : text.YLabelRight) = WithUnit(names, units[axis]);
+    }
+    if (!settings.YLabel.empty())
+        text.YLabel = settings.YLabel;
 
     InterruptGuard interrupts;
     const auto app = EnsureGuiApplication();

@@ -42,7 +42,7 @@ template <class Command> int WithLabErrors(std::FILE* err, Command command)
         Message(err, std::string("zorbelin-lab: ") + e.what());
         return kExitFailure;
     } catch (const Interrupted& e) {
-        Message(err, std::string("zorbelin-lab: ") + e.what() + "; no file was changed");
+        Message(err, std::string("zorbelin-lab: ") + e.what());
         return kExitFailure;
     }
 }

@@ -1,10 +1,13 @@
 #include "LabOptions.h"
 
+#include "SafeFile.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #ifndef ZORBELIN_VERSION
 #define ZORBELIN_VERSION "unknown"
@@ -19,6 +22,26 @@ constexpr std::uint64_t kU64Max = UINT64_MAX;
 [[noreturn]] void Fail(const std::string& text) { throw UsageError("zorbelin-lab: " + text); }
 
 std::string Str(std::string_view s) { return std::string(s); }
+
+// A file written as `kind` must say so by its extension (a device such as
+// /dev/stdout has none and is written as it is).
+void CheckExtension(std::string_view option, const std::string& path, std::string_view extension)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ext == extension ||
+        (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+         !std::filesystem::is_directory(status)))
+        return;
+    std::string kind(extension.substr(1));
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    Fail(Str(option) + " " + path + ": writes a " + kind + "; give a name ending in " +
+         Str(extension));
+}
 
 // Plain decimal digits only: no sign, no spaces, nothing after them.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view s, std::uint64_t max)
@@ -125,7 +148,8 @@ constexpr const char* kModelHelp = R"(Models:
   brownian    10 green particles of 50 px in a random walk, field 833 x 505
   diffusion   500 particles of 15 px, red left and blue right of the divider
   crystal1    8 particles of 70 px under pair forces, field 840 x 540
-  crystal2    180 particles of 15 px under pair forces, lattice setting
+  crystal2    180 particles of 15 px under pair forces, field 840 x 540,
+              lattice setting 1 to 5
 )";
 void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
 {
@@ -203,7 +227,12 @@ constexpr const char* kRunFooter = R"(Columns of the CSV:
   particle      the particle's number, 1 to N
   x, y          top-left corner of the particle's bounding square, pixels
   species       diffusion only: 1 blue (started right of the divider), 0 red
-  vx, vy        crystal1 and crystal2: velocity, pixels per time unit
+  vx, vy        crystal1 and crystal2: the model's velocity, pixels per time
+                unit. Not the change of x and y per tick: a tick is a time
+                step dt (0.00024 in crystal1, 0.0022 in crystal2), so the
+                forces move a particle by vx dt + ax dt^2 / 2 pixels, cut to
+                a whole number towards 0, and the thermal walk adds its own
+                step of -h to h; a wall reverses vx or vy
   ax, ay        crystal1 and crystal2: acceleration, pixels per time unit^2
 Velocities and accelerations are the model's 80-bit reals, printed with 21
 significant digits (printf "%.21Lg").
@@ -240,7 +269,9 @@ diffusion
                    divider column 423 (x + 7 > 423); a count
   blue_left        blue discs whose centre column lies on or left of it
                    (x + 7 <= 423); a count
-  mixed_fraction   (red_right + blue_left) / 500, the share of discs across
+  crossed_fraction (red_right + blue_left) / 500, the share of discs on the
+                   other side of the divider: 0 in the sorted layout, about
+                   0.5 when the colours are perfectly mixed
   entropy          mixing entropy of the two halves in units of Boltzmann's
                    constant k: S = -sum over the halves of n (p ln p + q ln q),
                    n the discs in the half, p its share of red, q = 1 - p
@@ -257,7 +288,10 @@ crystal1, crystal2
   gyration_radius  radius of gyration of the particle centres: the root of the
                    mean squared distance from their centroid; px
   nearest_neighbour  mean over the particles of the distance from its centre
-                   to the nearest other centre; px
+                   to the nearest other centre; px. Discs may overlap in this
+                   model, and do in the hot gas, so the gas can read less than
+                   the solid: it tells how close the closest pairs come, not
+                   how dense the cloud is
   at_wall          particles touching a wall: x = 1, x = FieldWidth - size,
                    y = 1 or y = FieldHeight - size; a count
   psi6             bond-orientational order: |sum of exp(6 i theta)| / B over
@@ -268,10 +302,11 @@ crystal1, crystal2
                    in a liquid or a gas; one crystal grain in the field
                    reads near 1, several grains turned against each other
                    read lower
-  mobility         mean squared displacement of the particles over the last
+  msd_window       mean squared displacement of the particles over the last
                    W ticks (--window): mean of |r(t) - r(t - W)|^2 over the
-                   particles, px^2 (over the ticks so far while t < W).
-                   Bounded in a solid, large in a liquid and a gas
+                   particles, px^2 (over the ticks so far while t < W). Small
+                   in a solid, large in a liquid and a gas; in the solid it
+                   still grows with W: its particles slowly rearrange
 With --rdf, measure prints the radial distribution function g(r) of the final
 frame instead (crystal1 and crystal2): columns r (px, the middle of a 1-px
 shell) and g, the number of centres at distance r to r + 1 from a centre,
@@ -291,8 +326,9 @@ the old file as it was.
 )";
 
 constexpr const char* kBenchFooter =
-    R"(Each figure is the median of the repetitions. Runs at temperature 1, lattice
-setting 2, seed 0, clock step:0:1.
+    R"(Each model runs once: its layout, the warm-up untimed, then the repetitions
+one after the other, each timed on its own; each figure is the median of the
+repetitions. Runs at temperature 1, lattice setting 2, seed 0, clock step:0:1.
 )";
 
 constexpr const char* kPlotFooter =
@@ -301,13 +337,17 @@ for MSD columns; time in ticks and, on a second scale, in seconds at the
 window's 100 ticks per second), headroom above the highest line, each series
 in its own colour and line style. The theory columns msd_random_walk and
 entropy_max are drawn dashed in the colour of the measured column they belong
-to. A CSV may start with a UTF-8 byte-order mark; it must use commas between
-fields and decimal points, and have at least one row, every value finite.
+to. Columns of two units get an axis each, the second on the right (more
+than two units are refused). --x x with --columns y draws a particle's path as
+the field shows it: y down, a pixel the same length either way. A CSV may
+start with a UTF-8 byte-order mark; it must use commas between fields and
+decimal points, and have at least one row, every value finite; plot draws
+measure's tables (a row per frame), not run's (a row per particle).
 )";
 
 struct MeasureWords {
     RunWords Run;
-    std::string Runs, Window;
+    std::string Runs, Window, Threads;
     bool Rdf = false;
 };
 struct RenderWords {
@@ -319,12 +359,13 @@ struct RenderWords {
 };
 struct BenchWords {
     std::vector<std::string> Models;
-    std::string Ticks, Repeat;
+    std::string Ticks, Warmup, Repeat;
     bool Draw = false;
 };
 struct PlotWords {
     std::vector<std::string> Inputs, Labels;
-    std::string Columns, Out, Title, X, XLabel, YLabel, From, To;
+    std::string Columns, Out, Title, X, XLabel, YLabel, From, To, Lang;
+    bool LogY = false;
     CLI::Option *ColumnsOption = nullptr, *OutOption = nullptr, *XOption = nullptr,
                 *FromOption = nullptr, *ToOption = nullptr;
 };
@@ -337,8 +378,12 @@ void DefineMeasure(CLI::App& app, MeasureWords& w)
                      "noise:N, noise:N + 1, ... for a noise clock), and print the mean of "
                      "every column over the runs (default 1)"))
         ->type_name("R");
+    Single(AddOption(app, "--threads", w.Threads,
+                     "runs computed at once, 1 to 1024 (default: one per processor core); "
+                     "the output is the same for every count"))
+        ->type_name("N");
     Single(AddOption(app, "--window", w.Window,
-                     "ticks of the crystals' mobility window, 1 to 1000000 (default 100)"))
+                     "ticks of the crystals' msd_window, 1 to 1000000 (default 100)"))
         ->type_name("W");
     AddFlag(app, "--rdf", w.Rdf, "print g(r) of the final frame instead (crystal1, crystal2)")
         ->disable_flag_override();
@@ -378,6 +423,10 @@ void DefineBench(CLI::App& app, BenchWords& w)
     Single(
         AddOption(app, "--ticks", w.Ticks, "ticks per repetition, 1 to 4294967295 (default 100)"))
         ->type_name("N");
+    Single(AddOption(app, "--warmup", w.Warmup,
+                     "untimed ticks after the layout, 0 to 4294967295 (default 1000): the "
+                     "first ticks of a fresh random layout are slower than the steady state"))
+        ->type_name("W");
     Single(AddOption(app, "--repeat", w.Repeat, "repetitions, 1 to 1000 (default 5)"))
         ->type_name("R");
     AddFlag(app, "--draw", w.Draw, "also time the step with its drawing (default: step only)")
@@ -419,6 +468,15 @@ void DefinePlot(CLI::App& app, PlotWords& w)
     w.ToOption =
         Single(AddOption(app, "--to", w.To, "draw rows with x up to this value (default: all)"))
             ->type_name("X");
+    AddFlag(app, "--log-y", w.LogY,
+            "y axes in powers of ten (values of 0 and below are left out); for a quantity "
+            "that changes by orders of magnitude, such as kinetic")
+        ->disable_flag_override();
+    Single(AddOption(app, "--lang", w.Lang,
+                     "the language of the chart's own words (axis titles, units, legend notes): "
+                     "cs (default) or en"))
+        ->type_name("L")
+        ->check(CLI::IsMember({"cs", "en"}));
 }
 
 std::unique_ptr<CLI::App> NewApp(std::string_view command, std::string description)
@@ -533,6 +591,11 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
         if (*tick > s.Ticks)
             Fail("--temperature-at " + change + ": tick " + std::to_string(*tick) +
                  " is after the last tick " + std::to_string(s.Ticks) + " (--ticks)");
+        for (const TemperatureChange& before : s.Changes)
+            if (before.Tick == *tick)
+                Fail("--temperature-at " + change + ": tick " + std::to_string(*tick) +
+                     " is already given (--temperature-at " + std::to_string(before.Tick) + ":" +
+                     std::to_string(before.Temperature) + "); give each tick once");
         s.Changes.push_back({*tick, static_cast<std::int32_t>(*t)});
     }
     std::stable_sort(
@@ -558,6 +621,51 @@ std::optional<double> ParseReal(const std::string& text)
         !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+constexpr const char* kGeneralExamples = R"(Examples:
+  zorbelin-lab run brownian --ticks 100 --every 10 > brownian.csv
+  zorbelin-lab measure brownian --temperature 8 --ticks 300 --runs 50 > msd.csv
+  zorbelin-lab plot --in msd.csv --columns msd,msd_random_walk --out msd.png
+  zorbelin-lab render crystal2 --temperature-at 601:3 --ticks 1400 --gif m.gif
+  zorbelin-lab bench crystal2
+)";
+
+// Each command's examples, by its name.
+std::string_view Examples(std::string_view command)
+{
+    struct Entry {
+        std::string_view Command, Text;
+    };
+    static constexpr Entry kExamples[] = {
+        {"run", R"(Examples:
+  zorbelin-lab run brownian --ticks 100 --every 10 > brownian.csv
+  zorbelin-lab run crystal2 --ticks 500 --clock noise:1 --hash
+)"},
+        {"measure", R"(Examples:
+  zorbelin-lab measure brownian --temperature 5 --ticks 300 --runs 50
+  zorbelin-lab measure diffusion --temperature 3 --ticks 8000 --every 200
+  zorbelin-lab measure crystal2 --temperature-at 1501:3 --ticks 3000 --every 50
+  zorbelin-lab measure crystal2 --ticks 1500 --rdf
+)"},
+        {"render", R"(Examples:
+  zorbelin-lab render diffusion --temperature 5 --ticks 500 --out diffusion.png
+  zorbelin-lab render crystal1 --ticks 300 --every 10 --frames frames
+  zorbelin-lab render crystal2 --ticks 400 --every 5 --caption --gif c2.gif
+)"},
+        {"bench", R"(Examples:
+  zorbelin-lab bench
+  zorbelin-lab bench crystal2 --ticks 1000 --draw
+)"},
+        {"plot", R"(Examples:
+  zorbelin-lab plot --in msd.csv --columns msd,msd_random_walk --out msd.png
+  zorbelin-lab plot --in c2.csv --columns msd_window,psi6 --lang en --out c2.png
+)"},
+    };
+    for (const Entry& e : kExamples)
+        if (e.Command == command)
+            return e.Text;
+    return {};
 }
 
 // All five commands in one tree, for the help texts.
@@ -610,6 +718,7 @@ std::string SubHelp(CLI::App& sub)
         text += "\n" + Str(kClocksHelp) + "\n\n" + kFrameNote + "\n";
     if (name != "plot")
         text += "\n" + Str(kModelHelp);
+    text += "\n" + Str(Examples(name));
     return text;
 }
 
@@ -665,13 +774,24 @@ MeasureSettings ParseMeasure(std::span<const std::string_view> args)
     if (app->count("--runs") > 0)
         measure.Runs = static_cast<int>(NumberOption(
             "--runs", w.Runs, 1, 100000, "the run count is a whole number from 1 to 100000"));
-    if (app->count("--window") > 0)
+    if (app->count("--threads") > 0)
+        measure.Threads = static_cast<unsigned>(NumberOption(
+            "--threads", w.Threads, 1, 1024, "the thread count is a whole number from 1 to 1024"));
+    const ModelInfo& m = Info(measure.Run.Model);
+    const bool window = app->count("--window") > 0;
+    if (window && !m.IsCrystal())
+        Fail("--window: " + Str(m.Name) +
+             " has no windowed measure; only crystal1 and crystal2 take --window");
+    if (window)
         measure.Window = NumberOption("--window", w.Window, 1, 1000000,
                                       "the window is a whole number of ticks from 1 to 1000000");
     measure.Rdf = w.Rdf;
-    if (measure.Rdf && !Info(measure.Run.Model).IsCrystal())
-        Fail("--rdf: " + Str(Info(measure.Run.Model).Name) +
-             " has no g(r); only crystal1 and crystal2 take --rdf");
+    if (measure.Rdf && !m.IsCrystal())
+        Fail("--rdf: " + Str(m.Name) + " has no g(r); only crystal1 and crystal2 take --rdf");
+    if (measure.Rdf && w.Run.EveryOption->count() > 0)
+        Fail("--every: --rdf measures the final frame only; leave --every out");
+    if (measure.Rdf && window)
+        Fail("--window: --rdf measures the final frame only; leave --window out");
     return measure;
 }
 
@@ -707,12 +827,25 @@ RenderSettings ParseRender(std::span<const std::string_view> args)
     }
     if (render.Out && render.Out->back() == '/') {
         if (render.Frames)
-            Fail("--out " + *render.Out + ": a folder of frames, and --frames names another");
+            Fail("--out " + *render.Out + ": a folder of frames, and --frames " + *render.Frames +
+                 (SameFile(render.Out->substr(0, render.Out->find_last_not_of('/') + 1),
+                           *render.Frames)
+                      ? " names the same folder again"
+                      : " names another") +
+                 "; give the folder once");
         render.Frames = render.Out;
         render.Out.reset();
     }
     if (!render.Out && !render.Frames && !render.Gif)
         Fail("render: missing --out FILE.png, --frames DIR (or --out DIR/) or --gif FILE.gif");
+    if (render.Out)
+        CheckExtension("--out", *render.Out, ".png");
+    if (render.Gif)
+        CheckExtension("--gif", *render.Gif, ".gif");
+    if (render.Out && render.Gif && SameFile(*render.Out, *render.Gif))
+        Fail("--gif " + *render.Gif + ": the file --out names too; give each output its own file");
+    if (w.DelayOption->count() > 0 && !render.Gif)
+        Fail("--delay: the frame delay of a GIF; give --gif FILE.gif too, or leave --delay out");
     render.DelayCentiseconds =
         w.DelayOption->count() > 0
             ? static_cast<int>(NumberOption("--delay", w.Delay, 1, 65535,
@@ -742,6 +875,9 @@ BenchSettings ParseBench(std::span<const std::string_view> args)
     if (app->count("--ticks") > 0)
         bench.Ticks = NumberOption("--ticks", w.Ticks, 1, UINT32_MAX,
                                    "the tick count is a whole number from 1 to 4294967295");
+    if (app->count("--warmup") > 0)
+        bench.Warmup = NumberOption("--warmup", w.Warmup, 0, UINT32_MAX,
+                                    "the warm-up is a whole number of ticks from 0 to 4294967295");
     if (app->count("--repeat") > 0)
         bench.Repeat =
             static_cast<int>(NumberOption("--repeat", w.Repeat, 1, 1000,
@@ -792,6 +928,8 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
     }
     plot.XLabel = w.XLabel;
     plot.YLabel = w.YLabel;
+    plot.LogY = w.LogY;
+    plot.English = w.Lang == "en";
     plot.Labels = w.Labels;
     if (w.FromOption->count() > 0) {
         plot.From = ParseReal(w.From);
@@ -811,6 +949,11 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
         Fail("plot: missing --columns a,b (columns of the CSV to draw)");
     if (plot.Out.empty())
         Fail("plot: missing --out FILE.png");
+    CheckExtension("--out", plot.Out, ".png");
+    for (const std::string& in : plot.Inputs)
+        if (in != "-" && SameFile(in, plot.Out))
+            Fail("--out " + plot.Out + ": the file --in " + in +
+                 " reads; plot never writes over its input");
     const std::size_t series = plot.Columns.size() * plot.Inputs.size();
     if (plot.Labels.size() > series)
         Fail("--label " + plot.Labels.back() + ": " + std::to_string(plot.Labels.size()) +
@@ -832,8 +975,10 @@ std::string GeneralHelp()
     HelpTree tree;
     std::string text =
         "Usage: zorbelin-lab COMMAND [arguments]\n\n"
-        "Zorbelin's four models without their windows, for data, pictures and\n"
-        "timing. They run the very code of the program's windows.\n\n"
+        "Zorbelin's four models (Brownian motion, diffusion, crystal 1 and\n"
+        "crystal 2) without their windows, for data, pictures, charts and timing.\n"
+        "They run the very code of the program's windows, so what they print is\n"
+        "what a window shows for the same start. No display is needed.\n\n"
         "Commands:\n"
         "  run MODEL       particle positions (and velocities) as CSV\n"
         "  measure MODEL   quantities for a lesson, one CSV row per frame\n"
@@ -845,8 +990,9 @@ std::string GeneralHelp()
         "  -h, --help      print this help (every command's) and exit\n"
         "  --version       print the version and exit\n\n"
         "Exit status: 0 done, 1 the model's arithmetic or a file failed (or an\n"
-        "interrupt), 2 a bad argument. zorbelin-lab COMMAND --help describes one\n"
-        "command.\n";
+        "interrupt: SIGINT, SIGTERM, SIGHUP), 2 a bad argument. zorbelin-lab\n"
+        "COMMAND --help describes one command.\n\n" +
+        std::string(kGeneralExamples);
     for (CLI::App* sub : tree.Commands)
         text += "\nCommand " + sub->get_name() + ":\n\n" + SubHelp(*sub);
     return text;

@@ -4,6 +4,8 @@
 
 #include "ModelKind.h"
 
+#include "model/RunRecipe.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,26 +21,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What ReseedFromClock reads.
-struct ClockSetting {
-    enum class Kind {
-        Step,  // Start + k * Stride for the k-th reading
-        Real,  // the program's own counter
-        Noise, // random 64-bit readings, repeatable from Seed
-    };
-    Kind Source = Kind::Step;
-    std::uint64_t Start = 0;
-    std::uint64_t Stride = 1;
-    std::uint64_t Seed = 0;
-
-    static ClockSetting Step(std::uint64_t start, std::uint64_t stride)
-    {
-        return {Kind::Step, start, stride, 0};
-    }
-    static ClockSetting Real() { return {Kind::Real, 0, 0, 0}; }
-    static ClockSetting Noise(std::uint64_t seed) { return {Kind::Noise, 0, 0, seed}; }
-    friend bool operator==(const ClockSetting&, const ClockSetting&) = default;
-};
+using ClockSetting = model::RunClock;
 
 // ScrollBar1 moved to Temperature just before tick Tick.
 struct TemperatureChange {
@@ -62,9 +45,10 @@ struct RunSettings {
 struct MeasureSettings {
     RunSettings Run;
     int Runs = 1; // runs with seeds S, S + 1, ... (and noise clocks N, N + 1, ...), averaged
-    std::uint64_t Window = 100; // ticks of the crystals' sliding mobility window
+    std::uint64_t Window = 100; // ticks of the crystals' msd_window
     bool Rdf = false;           // g(r) of the final frame instead of the frame rows
     bool ClockGiven = false;    // --clock named; else the noise clock of --seed
+    unsigned Threads = 0;       // runs at once; 0: one per core
 };
 
 struct RenderSettings {
@@ -78,7 +62,8 @@ struct RenderSettings {
 
 struct BenchSettings {
     std::vector<ModelKind> Models; // all four when none is named
-    std::uint64_t Ticks = 100;
+    std::uint64_t Ticks = 100;     // timed, per repetition
+    std::uint64_t Warmup = 1000;   // untimed first: a fresh layout's ticks are slower
     int Repeat = 5;
     bool Draw = false;
 };
@@ -92,6 +77,8 @@ struct PlotSettings {
     std::string XLabel, YLabel;      // empty: from the columns, with units
     std::vector<std::string> Labels; // legend names, one per series in order
     std::optional<double> From, To;  // the x range drawn
+    bool LogY = false;               // y in powers of ten
+    bool English = false;            // the chart's own words; Czech by default
 };
 
 // The tool's version line, for --version.

@@ -100,7 +100,7 @@ DiffusionMeasures MeasureDiffusion(const FrameView& frame)
     m.RedRight = c.RedRight;
     m.BlueLeft = c.BlueLeft;
     const int n = frame.Count();
-    m.MixedFraction = n > 0 ? static_cast<double>(c.RedRight + c.BlueLeft) / n : 0.0;
+    m.CrossedFraction = n > 0 ? static_cast<double>(c.RedRight + c.BlueLeft) / n : 0.0;
     m.Entropy = MixingEntropy(c);
     m.EntropyMax = MaximumMixingEntropy(c);
     return m;
@@ -227,11 +227,12 @@ std::string_view FrameMeasurer::Header() const
 {
     switch (settings_.Model) {
     case ModelKind::Brownian: return "tick,msd_x,msd_y,msd,msd_random_walk";
-    case ModelKind::Diffusion: return "tick,red_right,blue_left,mixed_fraction,entropy,entropy_max";
+    case ModelKind::Diffusion:
+        return "tick,red_right,blue_left,crossed_fraction,entropy,entropy_max";
     case ModelKind::Crystal1:
     case ModelKind::Crystal2: break;
     }
-    return "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,mobility";
+    return "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,msd_window";
 }
 
 void FrameMeasurer::Start(const FrameView& frame0)
@@ -264,25 +265,25 @@ std::vector<double> FrameMeasurer::Values(std::uint64_t tick, const FrameView& f
     }
     case ModelKind::Diffusion: {
         const DiffusionMeasures m = MeasureDiffusion(frame);
-        return {static_cast<double>(m.RedRight), static_cast<double>(m.BlueLeft), m.MixedFraction,
+        return {static_cast<double>(m.RedRight), static_cast<double>(m.BlueLeft), m.CrossedFraction,
                 m.Entropy, m.EntropyMax};
     }
     case ModelKind::Crystal1:
     case ModelKind::Crystal2: break;
     }
     const CrystalMeasures m = MeasureCrystal(frame);
-    double mobility = 0;
+    double windowMsd = 0;
     if (!historyX_.empty()) {
         const std::uint64_t from = tick > window_ ? tick - window_ : 0;
         const std::size_t slot = from % historyX_.size();
-        mobility = MeanSquaredDisplacement(frame.X, frame.Y, historyX_[slot], historyY_[slot]);
+        windowMsd = MeanSquaredDisplacement(frame.X, frame.Y, historyX_[slot], historyY_[slot]);
     }
     return {m.Kinetic,
             m.GyrationRadius,
             m.NearestNeighbour,
             static_cast<double>(m.AtWall),
             Psi6(frame.X, frame.Y),
-            mobility};
+            windowMsd};
 }
 
 } // namespace zorbelin::lab

@@ -43,7 +43,7 @@ double MaximumMixingEntropy(const SideCounts& c);
 
 struct DiffusionMeasures {
     int RedRight = 0, BlueLeft = 0;
-    double MixedFraction = 0;
+    double CrossedFraction = 0;
     double Entropy = 0, EntropyMax = 0;
 };
 DiffusionMeasures MeasureDiffusion(const FrameView& frame);

@@ -8,6 +8,7 @@
 #include "core/Canvas.h"
 #include "core/Numeric.h"
 #include "core/Random.h"
+#include "model/RunRecipe.h"
 #include "model/Simulation.h"
 
 #include <cstdint>
@@ -18,38 +19,32 @@ namespace zorbelin::lab {
 
 using model::FrameView;
 
-// A Simulation with the lab's clock and seed.
+// The recipe of a run.
+model::RunRecipe Recipe(const RunSettings& settings);
+
+// A Simulation run by the lab's settings.
 class ModelRunner {
 public:
     // The canvas must outlive the runner.
     ModelRunner(const RunSettings& settings, core::Canvas& canvas);
-    ~ModelRunner();
-    ModelRunner(const ModelRunner&) = delete;
-    ModelRunner& operator=(const ModelRunner&) = delete;
 
     // RandSeed := the seed, then the window's FormShow: erase the particles
     // where they are, generate a layout from the scroll bars, draw it.
-    void Generate();
-    // The window's Timer1Timer. Throws core::ArithmeticError.
-    void Tick() { sim_.Tick(generator_, *canvas_); }
-    // The window's ScrollBar1Change: the new temperature applies from the
-    // next tick.
-    void MoveTemperature(std::int32_t position) { sim_.SetTemperature(position); }
+    void Generate() { run_.Layout(); }
+    // The window's Timer1Timer, the temperature moved first when scheduled
+    // for this tick. Throws TickArithmeticError.
+    void Tick() { run_.Tick(); }
 
-    const ModelInfo& Model() const { return sim_.Info(); }
-    FrameView Frame() const { return sim_.Frame(); }
+    const ModelInfo& Model() const { return run_.Sim().Info(); }
+    FrameView Frame() const { return run_.Sim().Frame(); }
     // The run fingerprint of the current state (core/RunHash.h).
-    std::uint64_t StateHash() const { return sim_.Hash(); }
-    const walk::WalkState* Walk() const { return sim_.Walk(); }
-    const crystal::CrystalState* Crystal() const { return sim_.Crystal(); }
-    core::Generator& RandomGenerator() { return generator_; }
+    std::uint64_t StateHash() const { return run_.Sim().Hash(); }
+    const walk::WalkState* Walk() const { return run_.Sim().Walk(); }
+    const crystal::CrystalState* Crystal() const { return run_.Sim().Crystal(); }
+    core::Generator& RandomGenerator() { return run_.RandomGenerator(); }
 
 private:
-    RunSettings settings_;
-    core::Canvas* canvas_;
-    std::unique_ptr<core::CounterSource> counter_;
-    core::Generator generator_;
-    model::Simulation sim_;
+    model::RecipeRun run_;
 };
 
 // Frame 0, every every-th tick and the final tick, each once.
@@ -58,23 +53,21 @@ constexpr bool IsPrintedFrame(std::uint64_t tick, std::uint64_t ticks, std::uint
     return tick == 0 || tick == ticks || (every > 0 && tick % every == 0);
 }
 
-// A model's arithmetic error, with the tick it happened in.
-class TickArithmeticError : public core::ArithmeticError {
-public:
-    TickArithmeticError(std::uint64_t tick, const core::ArithmeticError& error)
-        : core::ArithmeticError(error), Tick(tick)
-    {}
-    std::uint64_t Tick;
-};
+using model::TickArithmeticError;
 
 // Generates the layout, runs settings.Ticks ticks (moving the temperature as
 // scheduled) and calls onFrame with the tick number of every printed frame,
 // frame 0 first; onTick, when given, after every tick before onFrame. An
 // arithmetic error of a tick is a TickArithmeticError. Between ticks it
-// stops with Interrupted once SIGINT or SIGTERM has come under an
-// InterruptGuard, and reports progress when stderr is a terminal.
+// stops with Interrupted once a signal has come under an InterruptGuard, and
+// counts each tick in `progress` (by default its own, on standard error).
+class Progress;
 void RunPrintedFrames(ModelRunner& runner, const RunSettings& settings,
                       const std::function<void(std::uint64_t tick)>& onFrame,
-                      const std::function<void(std::uint64_t tick)>& onTick = {});
+                      const std::function<void(std::uint64_t tick)>& onTick = {},
+                      Progress* progress = nullptr);
+
+// The k-th run of an ensemble: seed S + k and, for a noise clock, noise:N + k.
+RunSettings NthRun(const RunSettings& first, int k);
 
 } // namespace zorbelin::lab

@@ -27,9 +27,11 @@ public:
     void Extended(core::Extended value);
     // The shortest decimal form that reads back as the same double.
     void Double(double value);
-    void EndRow()
+    void EndRow() { text_.push_back('\n'); }
+    // Goes to the file in big writes, and only here: an interrupted run
+    // leaves whole frames.
+    void EndFrame()
     {
-        text_.push_back('\n');
         if (text_.size() >= kFlushAt)
             Flush();
     }

@@ -1,12 +1,16 @@
 #include "Progress.h"
 
+#include <unistd.h>
+
 namespace zorbelin::lab {
 
-Progress::Progress(std::uint64_t total, std::FILE* out, bool terminal,
+Progress::Progress(std::uint64_t total, std::FILE* out, bool terminal, int runs,
                    std::function<Clock::time_point()> now)
-    : total_(total), out_(out), shown_(terminal), now_(std::move(now)), start_(now_()),
+    : total_(total), out_(out), shown_(terminal), runs_(runs), now_(std::move(now)), start_(now_()),
       last_(start_)
 {}
+
+bool Progress::StandardErrorIsTerminal() { return ::isatty(2) == 1; }
 
 Progress::~Progress()
 {
@@ -16,20 +20,35 @@ Progress::~Progress()
     }
 }
 
-void Progress::Tick(std::uint64_t tick)
+void Progress::Advance()
 {
-    if (!shown_ || (tick & 255) != 0)
+    const std::uint64_t done = done_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (!shown_ || (done & 255) != 0)
         return;
+    // Another thread already reporting: this tick's report can wait.
+    const std::unique_lock guard(lock_, std::try_to_lock);
+    if (guard.owns_lock())
+        Report(done);
+}
+
+void Progress::Report(std::uint64_t done)
+{
     const Clock::time_point now = now_();
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    if (elapsed < 2 || now - last_ < std::chrono::milliseconds(500))
+    if (elapsed < 1 || now - last_ < std::chrono::milliseconds(500))
         return;
     last_ = now;
-    const double rate = static_cast<double>(tick) / elapsed;
-    const double left = static_cast<double>(total_ - tick) / rate;
-    std::fprintf(out_, "\rzorbelin-lab: tick %llu / %llu, %.0f ticks/s, %.0f s left   ",
-                 static_cast<unsigned long long>(tick), static_cast<unsigned long long>(total_),
-                 rate, left);
+    const double rate = static_cast<double>(done) / elapsed;
+    const double left = static_cast<double>(total_ - done) / rate;
+    const auto d = static_cast<unsigned long long>(done);
+    const auto t = static_cast<unsigned long long>(total_);
+    if (runs_ > 1)
+        std::fprintf(out_,
+                     "\rzorbelin-lab: %llu / %llu ticks of %d runs, %.0f ticks/s, %.0f s left   ",
+                     d, t, runs_, rate, left);
+    else
+        std::fprintf(out_, "\rzorbelin-lab: tick %llu / %llu, %.0f ticks/s, %.0f s left   ", d, t,
+                     rate, left);
     std::fflush(out_);
     printed_ = true;
 }

@@ -58,6 +58,7 @@ int Finish(OutputBuffer& out)
 int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
 {
     const RunSettings settings = ParseRun(args, "run");
+    const InterruptGuard interrupts(kWholeFrames);
     OutputBuffer out(stdOut);
     core::NullCanvas canvas;
     ModelRunner runner(settings, canvas);
@@ -73,6 +74,7 @@ int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
     WritePositionHeader(out, runner.Model());
     RunPrintedFrames(runner, settings, [&](std::uint64_t tick) {
         WritePositionRows(out, tick, runner.Frame());
+        out.EndFrame();
         if (out.Failed())
             ThrowWriteError("standard output", out.Error());
     });

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,10 +17,54 @@ namespace zorbelin::lab {
 namespace {
 
 volatile std::sig_atomic_t gSignal = 0;
-struct sigaction gOldInt, gOldTerm;
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gOld[std::size(kCaught)];
 int gGuards = 0;
+const char* gOutcome = "";
 
-void OnSignal(int signal) { gSignal = signal; }
+void OnSignal(int signal)
+{
+    if (gSignal != 0) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    gSignal = signal;
+}
+
+constexpr std::string_view kTempPrefix = ".zorbelin-lab-";
+
+// dir + ".zorbelin-lab-PID-XXXXXX", for mkstemp and mkdtemp.
+std::string TempPattern(const std::string& dir)
+{
+    return dir + std::string(kTempPrefix) + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+mode_t DefaultMode(mode_t bits)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return bits & ~mask;
+}
+
+// Follows a chain of symbolic links to the file it ends at, which may not
+// exist yet.
+std::string ResolveLinks(std::string path)
+{
+    namespace fs = std::filesystem;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec)
+            return path;
+        path = target.is_absolute() ? target.string()
+                                    : (fs::path(path).parent_path() / target).string();
+    }
+    return path;
+}
 
 std::atomic<int> gFailAfter{0};
 std::atomic<int> gFailError{0};
@@ -43,35 +89,83 @@ std::pair<std::string, std::string> SplitPath(const std::string& path)
 
 } // namespace
 
-Interrupted::Interrupted(int signal)
-    : std::runtime_error(signal == SIGTERM ? "terminated" : "interrupted"), Signal(signal)
+Interrupted::Interrupted(int signal, const std::string& outcome)
+    : std::runtime_error(std::string(signal == SIGINT   ? "interrupted"
+                                     : signal == SIGHUP ? "hung up"
+                                                        : "terminated") +
+                         "; " + outcome),
+      Signal(signal)
 {}
 
-InterruptGuard::InterruptGuard()
+InterruptGuard::InterruptGuard(const char* outcome)
 {
     if (gGuards++ > 0)
         return;
+    gOutcome = outcome;
     gSignal = 0;
     struct sigaction action {};
     action.sa_handler = OnSignal;
+    // Writes to a pipe go on; the ticks look at the signal.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &gOldInt);
-    sigaction(SIGTERM, &action, &gOldTerm);
+    for (std::size_t i = 0; i < std::size(kCaught); ++i)
+        sigaction(kCaught[i], &action, &gOld[i]);
 }
 
 InterruptGuard::~InterruptGuard()
 {
     if (--gGuards > 0)
         return;
-    sigaction(SIGINT, &gOldInt, nullptr);
-    sigaction(SIGTERM, &gOldTerm, nullptr);
+    for (std::size_t i = 0; i < std::size(kCaught); ++i)
+        sigaction(kCaught[i], &gOld[i], nullptr);
 }
+
+bool InterruptPending() { return gSignal != 0; }
 
 void ThrowIfInterrupted()
 {
-    if (const int s = gSignal; s != 0) {
-        gSignal = 0;
-        throw Interrupted(s);
+    if (const int s = gSignal; s != 0)
+        throw Interrupted(s, gOutcome);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ea, eb;
+    const auto ca = std::filesystem::weakly_canonical(a, ea);
+    const auto cb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
+
+void RemoveLeftovers(const std::string& dir)
+{
+    // Once per folder and process: a folder of frames asks for every frame.
+    static std::mutex lock;
+    static std::set<std::string> done;
+    {
+        const std::lock_guard guard(lock);
+        if (!done.insert(dir).second)
+            return;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kTempPrefix))
+            continue;
+        const std::string rest = name.substr(kTempPrefix.size());
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos ||
+            rest.find_first_not_of("0123456789") != dash || rest.size() != dash + 7)
+            continue;
+        const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid() ||
+            !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
     }
 }
 
@@ -87,7 +181,7 @@ void InjectWriteFailure(int n, int error)
 }
 
 AtomicFile::AtomicFile(std::string path, std::string shownAs)
-    : path_(std::move(path)), shown_(shownAs.empty() ? path_ : std::move(shownAs))
+    : path_(ResolveLinks(path)), shown_(shownAs.empty() ? std::move(path) : std::move(shownAs))
 {
     if (path_.empty() || path_.back() == '/')
         ThrowWriteError(shown_, EISDIR);
@@ -102,16 +196,17 @@ AtomicFile::AtomicFile(std::string path, std::string shownAs)
             ThrowWriteError(shown_, errno);
         return;
     }
-    const auto [dir, name] = SplitPath(path_);
-    std::string pattern = dir + "." + name + ".XXXXXX";
+    const bool replacing = ::stat(path_.c_str(), &st) == 0;
+    const std::string dir = SplitPath(path_).first;
+    RemoveLeftovers(dir);
+    std::string pattern = TempPattern(dir);
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0)
         ThrowWriteError(shown_, errno);
     temp_ = pattern;
-    // mkstemp makes the file private; a finished file gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    // mkstemp makes the file private; a new file gets the usual mode, a
+    // replaced one keeps its own.
+    ::fchmod(fd_, replacing ? (st.st_mode & 07777) : DefaultMode(0666));
 }
 
 AtomicFile::~AtomicFile()
@@ -172,8 +267,10 @@ AtomicFolder::AtomicFolder(std::string path) : path_(std::move(path))
     struct stat st {};
     if (::stat(path_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
         ThrowWriteError(path_, ENOTDIR);
-    const auto [dir, name] = SplitPath(path_);
-    std::string pattern = dir + "." + name + ".XXXXXX";
+    // A link to a folder stays a link: the frames go into the folder.
+    const std::string dir = SplitPath(ResolveLinks(path_)).first;
+    RemoveLeftovers(dir);
+    std::string pattern = TempPattern(dir);
     if (!::mkdtemp(pattern.data()))
         ThrowWriteError(path_ + "/", errno);
     temp_ = pattern;
@@ -202,13 +299,8 @@ void AtomicFolder::Commit()
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         // A new folder: it appears whole.
-        ::chmod(
-            temp_.c_str(), 0777 & ~[] {
-                const mode_t m = ::umask(0);
-                ::umask(m);
-                return m;
-            }());
-        if (::rename(temp_.c_str(), path_.c_str()) != 0)
+        ::chmod(temp_.c_str(), DefaultMode(0777));
+        if (::rename(temp_.c_str(), ResolveLinks(path_).c_str()) != 0)
             ThrowWriteError(path_ + "/", errno);
         committed_ = true;
         return;

@@ -1,7 +1,12 @@
 // Files that appear complete or not at all: written to a temporary in the
 // target's directory, flushed, synced and renamed over the target. A failure
-// or an interrupt (SIGINT, SIGTERM) removes the temporary and leaves the old
-// target as it was.
+// or an interrupt (SIGINT, SIGTERM, SIGHUP) removes the temporary and leaves
+// the old target as it was. A symbolic link is written through to its target,
+// which keeps its mode.
+//
+// Temporaries are named .zorbelin-lab-PID-XXXXXX: short, so that they fit
+// wherever the target's name fits, and with the process id, so that a later
+// run can tell the leftovers of a killed process (SIGKILL) and remove them.
 #pragma once
 
 #include <cstddef>
@@ -18,23 +23,38 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// SIGINT or SIGTERM arrived while InterruptGuard was watching.
+// SIGINT, SIGTERM or SIGHUP arrived while InterruptGuard was watching.
+// Its message names the signal and then `outcome`, what became of the output.
 class Interrupted : public std::runtime_error {
 public:
-    explicit Interrupted(int signal);
+    Interrupted(int signal, const std::string& outcome);
     int Signal;
 };
 
-// Catches SIGINT and SIGTERM for its lifetime; ThrowIfInterrupted turns a
-// caught signal into Interrupted where unwinding can clean up.
+// Catches SIGINT, SIGTERM and SIGHUP (a closed terminal) for its lifetime;
+// ThrowIfInterrupted turns a caught signal into Interrupted where unwinding
+// can clean up. Every thread that asks sees the signal. A second signal
+// while the first is being handled ends the program at once, as if no guard
+// were there (a stalled pipe must not keep it alive).
+inline constexpr const char* kNoFileChanged = "no file was changed";
+inline constexpr const char* kWholeFrames = "the output ends with the last whole frame";
 class InterruptGuard {
 public:
-    InterruptGuard();
+    // `outcome` tells what becomes of the output when a signal stops the work.
+    explicit InterruptGuard(const char* outcome = kNoFileChanged);
     ~InterruptGuard();
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 };
 void ThrowIfInterrupted();
+bool InterruptPending();
+
+// Whether two paths name one file or folder: the same inode when both exist,
+// else the same absolute path once . and .. and links are resolved.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Removes the temporaries that dead zorbelin-lab processes left in `dir`.
+void RemoveLeftovers(const std::string& dir);
 
 // "cannot write PATH: REASON", REASON from errno.
 [[noreturn]] void ThrowWriteError(const std::string& path, int error);

@@ -5,7 +5,8 @@
 # zorbelin-test.html and zorbelin-field.html, which are not to be shipped).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$top/scripts/ensure-deps.sh"
+# ./test.sh has installed everything already.
+[ -n "${ZORBELIN_DEPS_DONE:-}" ] || "$top/scripts/ensure-deps.sh" desktop web
 # Debian's emscripten finds its JavaScript modules there when the machine's
 # node is not Debian's own (the preset says so too, for cmake run by hand).
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

@@ -41,7 +41,7 @@ value() {
 for t in 2 5 8; do
     "$lab" measure brownian --temperature $t --ticks 300 --every 10 --runs 50 > "$docs/msd-t$t.csv"
 done
-"$lab" plot --in "$docs/msd-t2.csv" --in "$docs/msd-t5.csv" --in "$docs/msd-t8.csv" \
+"$lab" plot --lang en --in "$docs/msd-t2.csv" --in "$docs/msd-t5.csv" --in "$docs/msd-t8.csv" \
     --columns msd,msd_random_walk \
     --label "measured, T = 2" --label "free walk, T = 2" \
     --label "measured, T = 5" --label "free walk, T = 5" \
@@ -49,20 +49,42 @@ done
     --ylabel "mean squared displacement (px²)" \
     --title "Brownian motion: MSD at temperatures 2, 5 and 8 (50 runs each)" \
     --out "$docs/lab-msd.png"
+# Typical figures, not lucky ones: BATCHES batches of 50 runs each (seeds
+# apart), the mean over all runs and its standard error from the spread of the
+# batch means. Prints "mean se" of COLUMN at TICK.
+batches=10
+typical() { # TEMPERATURE COLUMN TICK
+    local b
+    for ((b = 0; b < batches; ++b)); do
+        "$lab" measure brownian --temperature "$1" --ticks 300 --every 50 --runs 50 \
+            --seed $((b * 50)) | awk -F, -v col="$2" -v tick="$3" '
+            NR == 1 { for (i = 1; i <= NF; ++i) if ($i == col) c = i; next }
+            $1 == tick { print $c }'
+    done | awk '{ s += $1; q += $1 * $1; ++n }
+        END { m = s / n; v = (q - n * m * m) / (n - 1); if (v < 0) v = 0
+              printf "%.1f %.1f", m, sqrt(v / n) }'
+}
 {
-    echo "| temperature h | MSD after 300 ticks, measured | 2 · 300 · h(h + 1)/3 | slope h(h + 1)/3 per tick and axis |"
+    echo "| temperature h | MSD after 300 ticks: mean of $((batches * 50)) runs ± standard error | 2 · 300 · h(h + 1)/3 | measured / formula |"
     echo "|---:|---:|---:|---:|"
-    for t in 2 5 8; do
-        printf '| %d | %.0f px² | %.0f px² | %d px² |\n' $t "$(value "$docs/msd-t$t.csv" msd 300)" \
-            "$(value "$docs/msd-t$t.csv" msd_random_walk 300)" $((t * (t + 1) / 3))
+    for t in 2 5 8 10; do
+        read -r m se <<<"$(typical $t msd 300)"
+        free=$((2 * 300 * t * (t + 1) / 3))
+        printf '| %d | %.0f ± %.0f px² | %d px² | %s |\n' $t "$m" "$se" $free \
+            "$(awk -v m="$m" -v f=$free 'BEGIN { printf "%.2f", m / f }')"
     done
 } | fill msd-table "$docs/lab.md"
+{
+    read -r early se50 <<<"$(typical 10 msd 50)"
+    read -r late se300 <<<"$(typical 10 msd 300)"
+    awk -v a="$early" -v b="$late" 'BEGIN { printf "At temperature 10 the measured MSD is %.2f of the formula after 50 ticks and %.2f after 300 ticks.\n", a / (2 * 50 * 110 / 3), b / (2 * 300 * 110 / 3) }'
+} | fill msd-walls "$docs/lab.md"
 
 # --- Diffusion and entropy at two temperatures
 for t in 3 10; do
     "$lab" measure diffusion --temperature $t --ticks 8000 --every 200 > "$docs/diffusion-t$t.csv"
 done
-"$lab" plot --in "$docs/diffusion-t3.csv" --in "$docs/diffusion-t10.csv" --columns entropy,entropy_max \
+"$lab" plot --lang en --in "$docs/diffusion-t3.csv" --in "$docs/diffusion-t10.csv" --columns entropy,entropy_max \
     --label "entropy, T = 3" --label "perfect mix" --label "entropy, T = 10" --label "perfect mix " \
     --ylabel "mixing entropy (units of k)" \
     --title "Diffusion: mixing entropy at temperatures 3 and 10" --out "$docs/lab-diffusion-entropy.png"
@@ -83,20 +105,20 @@ phases=(--temperature 1 --temperature-at 1501:3 --temperature-at 3001:15 --ticks
 "$lab" render crystal2 --temperature 1 --ticks 1500 --caption --out "$docs/lab-crystal2-solid.png"
 "$lab" render crystal2 --temperature 1 --temperature-at 1501:3 --ticks 3000 --caption \
     --out "$docs/lab-crystal2-liquid.png"
-"$lab" plot --in "$docs/crystal2-phases.csv" --columns mobility \
-    --ylabel "mobility: MSD over 100 ticks (px²)" \
+"$lab" plot --lang en --in "$docs/crystal2-phases.csv" --columns msd_window \
+    --ylabel "MSD over the last 100 ticks (px²)" \
     --title "Crystal 2: temperature 1, 3 from tick 1501, 15 from tick 3001" \
     --out "$docs/lab-crystal2-mobility.png"
-"$lab" plot --in "$docs/crystal2-phases.csv" --columns mobility --from 500 --to 3000 \
-    --ylabel "mobility: MSD over 100 ticks (px²)" \
+"$lab" plot --lang en --in "$docs/crystal2-phases.csv" --columns msd_window --from 500 --to 3000 \
+    --ylabel "MSD over the last 100 ticks (px²)" \
     --title "Crystal 2: solid at temperature 1, liquid at 3 from tick 1501" \
     --out "$docs/lab-crystal2-mobility-cold.png"
-"$lab" plot --in "$docs/crystal2-phases.csv" --columns psi6 --label "ψ6 (bond order)" \
+"$lab" plot --lang en --in "$docs/crystal2-phases.csv" --columns psi6 --label "ψ6 (bond order)" \
     --ylabel "ψ6" --title "Crystal 2: bond-orientational order" \
     --out "$docs/lab-crystal2-psi6.png"
 "$lab" measure crystal2 --temperature 1 --ticks 1500 --rdf > "$docs/crystal2-rdf-solid.csv"
 "$lab" measure crystal2 --temperature 15 --ticks 1500 --rdf > "$docs/crystal2-rdf-gas.csv"
-"$lab" plot --in "$docs/crystal2-rdf-solid.csv" --in "$docs/crystal2-rdf-gas.csv" --x r --to 150 \
+"$lab" plot --lang en --in "$docs/crystal2-rdf-solid.csv" --in "$docs/crystal2-rdf-gas.csv" --x r --to 150 \
     --columns g --label "solid, T = 1" --label "gas, T = 15" --ylabel "g(r)" \
     --xlabel "distance between centres r (px)" \
     --title "Crystal 2: radial distribution after 1500 ticks" --out "$docs/lab-crystal2-rdf.png"
@@ -107,15 +129,30 @@ mean() { # the mean of COLUMN over the rows with FROM < tick <= TO
 }
 {
     csv=$docs/crystal2-phases.csv
-    echo "| ticks | temperature | phase | mobility (px²) | ψ6 | nearest neighbour (px) | kinetic |"
+    echo "| ticks | temperature | phase | msd_window (px²) | ψ6 | nearest neighbour (px) | kinetic |"
     echo "|---|---:|---|---:|---:|---:|---:|"
     for row in "1000 1500 1 solid" "2500 3000 3 liquid" "4000 4500 15 gas"; do
         set -- $row
         printf '| %d–%d | %d | %s | %.0f | %.2f | %.1f | %.3g |\n' $1 $2 $3 $4 \
-            "$(mean "$csv" mobility $1 $2)" "$(mean "$csv" psi6 $1 $2)" \
+            "$(mean "$csv" msd_window $1 $2)" "$(mean "$csv" psi6 $1 $2)" \
             "$(mean "$csv" nearest_neighbour $1 $2)" "$(mean "$csv" kinetic $1 $2)"
     done
 } | fill crystal2-table "$docs/lab.md"
+
+# --- The windowed MSD of the solid against the window's length: the mean of
+# msd_window over ticks 2000-3000 at temperature 1, two runs each.
+{
+    echo "| window W (ticks) | 10 | 30 | 100 | 300 | 1000 |"
+    echo "|---|---:|---:|---:|---:|---:|"
+    row="| msd_window in the solid (px²) |"
+    for w in 10 30 100 300 1000; do
+        "$lab" measure crystal2 --temperature 1 --ticks 3000 --every 100 --window $w --runs 2 \
+            > "$docs/.window.csv"
+        row="$row $(mean "$docs/.window.csv" msd_window 1999 3000 | awk '{ printf "%.0f", $1 }') |"
+    done
+    rm -f "$docs/.window.csv"
+    echo "$row"
+} | fill window-table "$docs/lab.md"
 
 # --- The bench table, here and in the README. Other work on the machine
 # slows the figures down, so the load they were taken at goes with them.

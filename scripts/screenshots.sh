@@ -10,28 +10,35 @@ xvfb=$!
 trap 'kill $app $xvfb 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY=$display
-"$top/build/bin/zorbelin" >/dev/null 2>&1 &
-app=$!
-sleep 2
-# Where the buttons are, read from the windows: "Form.Control x y" lines.
-buttons=$("$top/build/bin/zorbelin-buttons")
-# A click on a control of the window at (101, 73), then a pause.
+# A click on a control of the window at (101, 73), then a pause; where the
+# buttons are is read from the windows ("Form.Control x y" lines).
 click() {
     local x y
     read -r x y < <(awk -v n="$1" '$1 == n {print $2, $3}' <<<"$buttons")
     xdotool mousemove $((101 + x)) $((73 + y)) click 1
     sleep "${2:-1}"
 }
-shot() { import -window root -crop 857x604+101+73 +repage "$out/$1"; }
-
-shot screenshot-menu.png
 road() { # menu button, intro form, simulation form, intro shot, simulation shot, run seconds
     click "Form1.$1"; shot "$4"
     click "$2.BitBtn1"
     click "$3.BitBtn2" "$6"; shot "$5"
     click "$3.BitBtn2"; click "$3.BitBtn3"
 }
-road BitBtn1 Form2 Form3 screenshot-intro-brownian.png screenshot-brownian.png 4
-road BitBtn2 Form4 Form5 screenshot-intro-diffusion.png screenshot-diffusion.png 6
-road BitBtn3 Form6 Form7 screenshot-intro-crystal1.png screenshot-crystal1.png 10
-road BitBtn4 Form8 Form9 screenshot-intro-crystal2.png screenshot-crystal2.png 12
+# Czech as docs/screenshot-*.png, the other languages as
+# docs/screenshot-<code>-*.png.
+for language in cs en sk; do
+    prefix=screenshot-
+    [ "$language" = cs ] || prefix=screenshot-$language-
+    shot() { import -window root -crop 857x604+101+73 +repage "$out/$prefix$1"; }
+    buttons=$("$top/build/bin/zorbelin-buttons" --lang "$language")
+    "$top/build/bin/zorbelin" --lang "$language" >/dev/null 2>&1 &
+    app=$!
+    sleep 2
+    shot menu.png
+    road BitBtn1 Form2 Form3 intro-brownian.png brownian.png 4
+    road BitBtn2 Form4 Form5 intro-diffusion.png diffusion.png 6
+    road BitBtn3 Form6 Form7 intro-crystal1.png crystal1.png 10
+    road BitBtn4 Form8 Form9 intro-crystal2.png crystal2.png 12
+    kill $app
+    wait $app 2>/dev/null || true
+done

@@ -1,8 +1,8 @@
 #include "Application.h"
 
 #include "Backend.h"
+#include "ErrorBoxHook.h"
 #include "Form.h"
-#include "core/Numeric.h"
 
 #include <exception>
 #include <stdexcept>
@@ -14,7 +14,18 @@ TApplication* Application = nullptr;
 namespace {
 constexpr int kActivationTries = 5;
 constexpr int kActivationRetryMs = 150;
+
+std::function<void(const std::string&)>& ErrorBoxReplacement()
+{
+    static std::function<void(const std::string&)> show;
+    return show;
+}
 } // namespace
+
+void ReplaceErrorBox(std::function<void(const std::string&)> show)
+{
+    ErrorBoxReplacement() = std::move(show);
+}
 
 TApplication& RunningApplication()
 {
@@ -38,7 +49,8 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    core::InitArithmeticEnvironment();
+    if (SetUpEnvironment)
+        SetUpEnvironment();
     backend_->Initialize();
 }
 
@@ -100,7 +112,8 @@ void TApplication::Terminate()
 void TApplication::Dispatch(const std::function<void()>& handler)
 {
     try {
-        core::ClearArithmeticFlags();
+        if (BeforeHandler)
+            BeforeHandler();
         handler();
     } catch (const std::exception& e) {
         ShowException(e.what());
@@ -131,8 +144,8 @@ void TApplication::RunErrorBox()
 {
     errorBoxPending_ = false;
     errorBoxOpen_ = true;
-    if (ErrorBoxOverride)
-        ErrorBoxOverride(errorText_);
+    if (ErrorBoxReplacement())
+        ErrorBoxReplacement()(errorText_);
     else
         backend_->ShowErrorBox(Title, errorText_, TopForm());
     errorBoxOpen_ = false;

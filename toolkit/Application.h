@@ -23,7 +23,14 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Fonts, arithmetic environment and the application-wide look.
+    // The program's own environment for its handlers, of which the form
+    // layer knows nothing (the model's arithmetic): SetUp runs once in
+    // Initialize, before the backend starts; BeforeHandler before every
+    // handler Dispatch runs.
+    std::function<void()> SetUpEnvironment;
+    std::function<void()> BeforeHandler;
+
+    // The program's environment, fonts and the application-wide look.
     void Initialize();
 
     std::string Title; // UTF-8
@@ -77,9 +84,6 @@ public:
 
     // Waits for at least one event and dispatches what is pending; never spins.
     void HandleMessage();
-
-    // Hook for tests: replaces the modal error box.
-    std::function<void(const std::string&)> ErrorBoxOverride;
 
     TBackend& Backend() const { return *backend_; }
 

@@ -1,9 +1,27 @@
 // What a backend gives the form layer: a peer for each form, control and
 // timer that puts it on the screen, and the event loop's primitives. The
-// layer's own rules (modal showing, handlers and the error box, Enter and
-// Tab, the image's repaint) are written once over these; toolkit/qt/ is the
-// Qt Widgets backend. The program links exactly one backend, which defines
-// MakeBackend.
+// layer's own rules (modal showing, handlers and the error box, the keys and
+// the close box, the image's repaint) are written once over these;
+// toolkit/qt/ is the Qt Widgets backend, toolkit/web/ the browser's. The
+// program links exactly one backend, which defines MakeBackend.
+//
+// Writing a backend:
+//  - Implement the peers below and TBackend, and define MakeBackend.
+//  - Report what the user does and decide nothing about it: a click
+//    (TBitBtn::Click), a scroll bar's new position (TScrollBar::Change, also
+//    when SetPosition moved it), a timer's tick (TTimer::Tick), the close box
+//    (TForm::CloseRequested), and the keys of TKey pressed in the active
+//    window (TForm::KeyPressed; what it returns false for the backend's own
+//    control may use). A backend whose controls already take some keys
+//    natively (a button its Space) may leave those to them, as long as they
+//    do what TForm::KeyPressed would.
+//  - Run nothing of the program's but through those calls: they run the
+//    handlers inside TApplication::Dispatch, which shows a failing one's
+//    error in the error box.
+//  - The error box (ShowErrorBox) is modal and closes on its button and on
+//    the keys of ClosesErrorBox.
+//  - Nothing of the backend reaches the windows: only toolkit/ includes it,
+//    which the layer check (QtOnlyInBackend) enforces.
 #pragma once
 
 #include "toolkit/Types.h"
@@ -88,6 +106,11 @@ public:
     virtual void SetCaption(std::string_view caption) = 0;
     // How far the label's font advances over the text, in pixels.
     virtual int TextWidth(std::string_view text) const = 0;
+    // The first piece of a paragraph: a screen reader reads the whole
+    // paragraph here, as one text.
+    virtual void ReadAsParagraph(std::string_view text) = 0;
+    // A later piece of a paragraph: screen readers pass over it.
+    virtual void HideFromScreenReaders() = 0;
 };
 
 class TScrollBarPeer : public TControlPeer {
@@ -155,6 +178,13 @@ public:
     // form or else over `over`; returns when it is closed.
     virtual void ShowErrorBox(std::string_view title, std::string_view text, TForm* over) = 0;
 };
+
+// The keys that close the error box, as its one OK button: Enter, Space and
+// Esc. A backend whose box is its own widget keys it with these.
+constexpr bool ClosesErrorBox(TKey key)
+{
+    return key == TKey::Enter || key == TKey::Space || key == TKey::Escape;
+}
 
 // The backend the program is linked with.
 std::unique_ptr<TBackend> MakeBackend(int& argc, char** argv);

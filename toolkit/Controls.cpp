@@ -48,6 +48,31 @@ void TBitBtn::SetFontColor(std::optional<core::Color> color)
     peer_->SetFontColor(color);
 }
 
+bool TControl::KeyPressed(TKey) { return false; }
+
+bool TBitBtn::KeyPressed(TKey key)
+{
+    if (key != TKey::Space)
+        return false;
+    Click();
+    return true;
+}
+
+bool TScrollBar::KeyPressed(TKey key)
+{
+    switch (key) {
+    case TKey::Left:
+    case TKey::Up:
+    case TKey::PageUp: SetPosition(Position() - 1); return true;
+    case TKey::Right:
+    case TKey::Down:
+    case TKey::PageDown: SetPosition(Position() + 1); return true;
+    case TKey::Home: SetPosition(min_); return true;
+    case TKey::End: SetPosition(max_); return true;
+    default: return false;
+    }
+}
+
 void TBitBtn::Click()
 {
     if (Owner())

@@ -52,6 +52,9 @@ public:
     void SetFocus(TFocusReason reason = TFocusReason::Other) { Peer().SetFocus(reason); }
     // What a screen reader calls it.
     void SetAccessibleName(std::string_view name) { Peer().SetAccessibleName(name); }
+    // A key pressed while the control has the focus (TForm::KeyPressed);
+    // false if it means nothing to the control.
+    virtual bool KeyPressed(TKey key);
 
     virtual TControlPeer& Peer() const = 0;
 };
@@ -72,6 +75,8 @@ public:
 
     // Copies the button's ModalResult into its form, then runs OnClick.
     void Click();
+    // Space clicks the button.
+    bool KeyPressed(TKey key) override;
     std::function<void()> OnClick;
 
     TButtonPeer& Peer() const override { return *peer_; }
@@ -98,6 +103,10 @@ public:
     void SetReadOutOf(std::string_view what);
     // How far the label's font advances over the text, in pixels.
     int TextWidth(std::string_view text) const { return peer_->TextWidth(text); }
+    // A paragraph of several texts reads as one: its first piece reads the
+    // whole paragraph, screen readers pass over the others.
+    void ReadAsParagraph(std::string_view text) { peer_->ReadAsParagraph(text); }
+    void HideFromScreenReaders() { peer_->HideFromScreenReaders(); }
 
     TLabelPeer& Peer() const override { return *peer_; }
 
@@ -122,6 +131,9 @@ public:
     std::function<void()> OnChange;
     // Raises OnChange (the backend, at each change of position).
     void Change();
+    // Left, Up and Page Up go back one, Right, Down and Page Down on one (the
+    // bar's single and page steps are both 1), Home and End to the ends.
+    bool KeyPressed(TKey key) override;
 
     TScrollBarPeer& Peer() const override { return *peer_; }
 

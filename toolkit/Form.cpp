@@ -69,6 +69,26 @@ TBitBtn* TForm::DefaultButton() const
     return nullptr;
 }
 
+bool TForm::KeyPressed(TKey key, bool shift)
+{
+    if (!Enabled())
+        return false;
+    switch (key) {
+    case TKey::Tab: FocusNextTabStop(!shift); return true;
+    case TKey::Enter: EnterPressed(); return true;
+    case TKey::Escape: return true;
+    default: break;
+    }
+    TControl* focused = ActiveControl();
+    return focused && focused->KeyPressed(key);
+}
+
+void TForm::CloseRequested()
+{
+    if (Application)
+        Application->Dispatch([this] { Close(); });
+}
+
 void TForm::EnterPressed()
 {
     auto* focused = dynamic_cast<TBitBtn*>(ActiveControl());

@@ -53,8 +53,18 @@ public:
     const std::vector<TControl*>& TabStops() const { return tabStops_; }
     TBitBtn* DefaultButton() const;
 
-    // The keyboard, from the backend. Enter clicks the focused button, or
-    // else the default button; Esc does nothing anywhere.
+    // The keyboard, from the backend: a key pressed while this form is the
+    // active one. Tab and Shift+Tab move the focus round the tab stops, Enter
+    // clicks the focused button or else the default one, Esc does nothing,
+    // and the focused control takes the rest (TControl::KeyPressed). False if
+    // the key means nothing here; a disabled form takes no key.
+    bool KeyPressed(TKey key, bool shift);
+    // The close box, from the backend: the form closes (Close) from a
+    // handler, also under a modal form (the taskbar's close reaches the main
+    // form, which ends the program).
+    void CloseRequested();
+
+    // Enter clicks the focused button, or else the default button.
     void EnterPressed();
     // Tab and Shift+Tab: the focus goes round the enabled, visible tab stops;
     // false if there is none.

@@ -38,6 +38,10 @@ struct FontSpec {
 // A push button's kind: OK and Abort carry a stock picture and a ModalResult.
 enum class TBitBtnKind { bkCustom, bkOK, bkAbort };
 
+// The keys whose meaning the form layer decides (TForm::KeyPressed); a
+// backend reports them and leaves every other key to its own controls.
+enum class TKey { Enter, Tab, Escape, Space, Left, Right, Up, Down, PageUp, PageDown, Home, End };
+
 // ModalResult values.
 enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3 };
 

@@ -6,13 +6,12 @@
 #include "core/PixelSurface.h"
 #include "core/Random.h"
 #include "model/ModelTable.h"
-#include "model/Simulation.h"
+#include "model/RunRecipe.h"
 
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,37 +39,22 @@ std::uint64_t Join(std::uint32_t high, std::uint32_t low)
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
-std::unique_ptr<core::CounterSource> MakeCounter(int clockKind, std::uint64_t a, std::uint64_t b)
+void Run(const model::RunRecipe& recipe)
 {
-    if (clockKind == 0)
-        return std::make_unique<core::SteppedCounter>(a, b);
-    return std::make_unique<core::NoiseCounter>(a);
-}
-
-// The lab's order: RandSeed := seed, then the window's FormShow (erase,
-// generate from the scroll bars, draw), then the ticks.
-void Run(model::ModelKind kind, std::uint32_t seed, core::CounterSource& counter,
-         std::int32_t temperature, std::int32_t lattice, std::uint32_t ticks)
-{
-    const model::ModelInfo& info = model::Info(kind);
+    const model::ModelInfo& info = model::Info(recipe.Model);
     core::PixelSurface surface(info.FieldWidth, info.FieldHeight);
-    core::Generator generator(counter);
-    model::Simulation sim(kind);
-    generator.RandSeed = seed;
-    sim.Layout(temperature, lattice, generator, surface);
-    for (std::uint32_t tick = 1; tick <= ticks; ++tick) {
-        try {
-            sim.Tick(generator, surface);
-        } catch (const core::ArithmeticError& e) {
-            throw core::ArithmeticError("tick " + std::to_string(tick) + ": " + e.what());
-        }
+    model::RecipeRun run(recipe, surface);
+    try {
+        run.Play();
+    } catch (const model::TickArithmeticError& e) {
+        throw core::ArithmeticError("tick " + std::to_string(e.Tick) + ": " + e.what());
     }
     LastRun& last = Last();
     last.Rgba.resize(static_cast<std::size_t>(surface.Width()) * surface.Height() * 4);
     surface.CopyRgba(0, 0, surface.Width(), surface.Height(), last.Rgba.data());
     last.Width = surface.Width();
     last.Height = surface.Height();
-    last.Hash = sim.Hash();
+    last.Hash = run.Sim().Hash();
 }
 
 } // namespace
@@ -106,9 +90,16 @@ EMSCRIPTEN_KEEPALIVE int FieldRun(const char* modelName, std::uint32_t seed, int
         return 0;
     }
     core::InitArithmeticEnvironment();
-    const auto counter = MakeCounter(clockKind, Join(aHigh, aLow), Join(bHigh, bLow));
+    model::RunRecipe recipe;
+    recipe.Model = *kind;
+    recipe.Seed = seed;
+    recipe.Clock = clockKind == 0 ? model::RunClock::Step(Join(aHigh, aLow), Join(bHigh, bLow))
+                                  : model::RunClock::Noise(Join(aHigh, aLow));
+    recipe.Temperature = temperature;
+    recipe.Lattice = lattice;
+    recipe.Ticks = ticks;
     try {
-        Run(*kind, seed, *counter, temperature, lattice, ticks);
+        Run(recipe);
     } catch (const std::exception& e) {
         last = LastRun{};
         last.Error = e.what();

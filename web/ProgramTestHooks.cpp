@@ -6,8 +6,9 @@
 #include "core/ui/SimulationForm.h"
 #include "crystal/ui/Unit7.h"
 #include "crystal/ui/Unit9.h"
+#include "model/RunRecipe.h"
 #include "toolkit/Application.h"
-#include "toolkit/web/WebBackend.h"
+#include "toolkit/web/WebTestHook.h"
 #include "walk/ui/Unit3.h"
 #include "walk/ui/Unit5.h"
 
@@ -67,10 +68,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ZbTestClock(std::uint32_t seed, int kind, s
 {
     const std::uint64_t a = (std::uint64_t{aHigh} << 32) | aLow;
     const std::uint64_t b = (std::uint64_t{bHigh} << 32) | bLow;
-    if (kind == 0)
-        TestClock() = std::make_unique<core::SteppedCounter>(a, b);
-    else
-        TestClock() = std::make_unique<core::NoiseCounter>(a);
+    TestClock() =
+        (kind == 0 ? model::RunClock::Step(a, b) : model::RunClock::Noise(a)).MakeCounter();
     core::ProgramGenerator().SetCounter(*TestClock());
     core::ProgramGenerator().RandSeed = seed;
 }

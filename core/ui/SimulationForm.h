@@ -4,12 +4,17 @@
 #pragma once
 
 #include "model/ModelTable.h"
+#include "model/Simulation.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 
 #include <cstdint>
 
 namespace zorbelin::frame {
+
+// Moves a label left, if its text is too long for its designed place, so
+// that it ends just before the control it names, which starts at controlLeft.
+void KeepLabelBefore(toolkit::TLabel* label, int controlLeft);
 
 // Where a window puts the frame's controls. Image1's size and ScrollBar1's
 // maximum are the model's (model/ModelTable.h).
@@ -42,9 +47,11 @@ inline constexpr int kScrollBarHeight = 17;
 inline constexpr int kLabel3Top = 8;
 inline constexpr int kTimerInterval = 1;
 
+// The frame runs the window's model: its handlers go through the unit's
+// Simulation, which keeps the order of a layout and of a tick.
 class TSimulationForm : public toolkit::TForm {
 public:
-    explicit TSimulationForm(const SimulationLayout& layout);
+    TSimulationForm(const SimulationLayout& layout, model::Simulation& simulation);
 
     toolkit::TImage* Image1;
     toolkit::TLabel* Label1;
@@ -70,14 +77,24 @@ public:
     void ShowTemperature(std::int64_t temperature);
 
 protected:
-    // The window's particle procedures.
-    virtual void EraseParticles() = 0;
-    virtual void DrawParticles() = 0;
-    virtual void ApplyTemperature() = 0;
-    virtual void GenerateParticles() = 0;
-    virtual void Step() = 0;
+    // The window's particle procedures, bound to its model, field and scroll
+    // bars.
+    void EraseParticles() { Simulation.EraseParticles(Image1->Canvas()); }
+    void DrawParticles() { Simulation.DrawParticles(Image1->Canvas()); }
+    void ApplyTemperature();
+    void GenerateParticles();
+    void DynamicsStep() { Simulation.DynamicsStep(Image1->Canvas()); }
+    void JitterStep() { Simulation.JitterStep(core::ProgramGenerator(), Image1->Canvas()); }
+
+    // ScrollBar2's position in a window with the lattice scroll bar.
+    virtual std::int32_t LatticePosition() const { return 0; }
+    // The read-outs of the settings a layout has read: Label2, and whatever
+    // a window adds.
+    virtual void ShowSettings();
 
     void SetStartCaption(bool running);
+
+    model::Simulation& Simulation;
 };
 
 } // namespace zorbelin::frame

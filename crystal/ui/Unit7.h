@@ -7,13 +7,6 @@
 class TForm7 : public zorbelin::frame::TSimulationForm {
 public:
     TForm7();
-
-protected:
-    void EraseParticles() override;
-    void DrawParticles() override;
-    void ApplyTemperature() override;
-    void GenerateParticles() override;
-    void Step() override;
 };
 
 extern TForm7* Form7;

@@ -16,11 +16,12 @@ public:
     void ScrollBar2Change();
 
 protected:
-    void EraseParticles() override;
-    void DrawParticles() override;
-    void ApplyTemperature() override;
-    void GenerateParticles() override;
-    void Step() override;
+    std::int32_t LatticePosition() const override;
+    void ShowSettings() override;
+
+private:
+    // Label5: the lattice setting in decimal.
+    void ShowLattice();
 };
 
 extern TForm9* Form9;

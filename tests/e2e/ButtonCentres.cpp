@@ -57,6 +57,11 @@ int main(int argc, char** argv)
 {
     // The windows are made, never shown.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // In another language some buttons are wider: --lang as the program takes it.
+    if (const auto language = app::LanguageFromArguments(argc, argv); !language.Error.empty()) {
+        std::fprintf(stderr, "zorbelin-buttons: %s\n", language.Error.c_str());
+        return 2;
+    }
     TApplication application(argc, argv);
     application.Initialize();
     app::CreateForms(application);

@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+#include <QRect>
+
 using namespace zorbelin::lab;
 
 namespace {
@@ -89,8 +91,8 @@ TEST_F(ChartDrawing, LinesLegendAndTitle)
     const QImage titled = DrawChart(series, {"Brownian motion", "tick", "msd", true});
     ASSERT_EQ(plain.size(), QSize(kChartWidth, kChartHeight));
     // The first two series colours, drawn as lines and in the legend.
-    EXPECT_GT(CountColor(plain, qRgb(0, 90, 200)), 300);
-    EXPECT_GT(CountColor(plain, qRgb(220, 60, 20)), 300);
+    EXPECT_GT(CountColor(plain, kPalette[0] | 0xFF000000), 300);
+    EXPECT_GT(CountColor(plain, kPalette[1] | 0xFF000000), 300);
     // Above the plot frame (at 20, or 50 with a title) only the title is drawn.
     auto darkAbove = [](const QImage& image, int bottom) {
         int n = 0;
@@ -138,10 +140,10 @@ TEST(Csv, UnitsAndTheoryColumns)
                          {"msd_random_walk", "px²", "msd"},
                          {"entropy", "k", ""},
                          {"entropy_max", "k", "entropy"},
-                         {"mobility", "px²", ""},
+                         {"msd_window", "px²", ""},
                          {"nearest_neighbour", "px", ""},
                          {"psi6", "", ""},
-                         {"mixed_fraction", "", ""},
+                         {"crossed_fraction", "", ""},
                          {"x", "px", ""},
                          {"tick", "", ""}}) {
         EXPECT_EQ(ColumnUnit(c.column), c.unit) << c.column;
@@ -158,8 +160,8 @@ TEST_F(ChartDrawing, TheoryLineIsDashedInItsMeasuredColour)
     series[1].Color = 0;
     series[1].Dashed = true;
     const QImage image = DrawChart(series, {"", "tick", "px²", true});
-    const QRgb blue = qRgb(0, 90, 200);
-    EXPECT_EQ(CountColor(image, qRgb(220, 60, 20)), 0) << "no second colour";
+    const QRgb blue = kPalette[0] | 0xFF000000;
+    EXPECT_EQ(CountColor(image, kPalette[1] | 0xFF000000), 0) << "no second colour";
     // Along a row through each line: the solid one runs unbroken, the dashed one does not.
     auto runs = [&](int y) {
         int n = 0;
@@ -185,6 +187,94 @@ TEST_F(ChartDrawing, TheoryLineIsDashedInItsMeasuredColour)
     ASSERT_GT(dashedRow, solidRow + 100);
     EXPECT_EQ(runs(solidRow), 1);
     EXPECT_GT(runs(dashedRow), 10);
+}
+
+TEST(ChartStyle, LinesStayApartInGreyscaleAndOnAWeakProjector)
+{
+    std::vector<ChartSeries> series(8);
+    std::vector<std::pair<std::uint32_t, Dash>> seen;
+    for (std::size_t s = 0; s < series.size(); ++s) {
+        const SeriesStyle style = StyleOf(series, s);
+        const QRgb rgb = style.Rgb;
+        // Dark enough to stand out from white when a projector washes colours out.
+        EXPECT_LE(qGray(rgb), 130) << s;
+        seen.emplace_back(style.Rgb, style.Line);
+    }
+    // The first four lines differ in dash pattern as well as colour.
+    for (std::size_t a = 0; a < 4; ++a)
+        for (std::size_t b = a + 1; b < 4; ++b) {
+            EXPECT_NE(seen[a].second, seen[b].second) << a << " " << b;
+            EXPECT_NE(seen[a].first, seen[b].first) << a << " " << b;
+        }
+}
+
+// The rows (top, bottom) and columns (left, right) where `color` is drawn.
+QRect Extent(const QImage& image, QRgb color)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == (color | 0xFF000000))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+TEST_F(ChartDrawing, NoLabelLeavesThePicture)
+{
+    const std::vector<ChartSeries> series{{"big", {{0, 0}, {10000000, 12345678}}}};
+    for (const bool time : {true, false}) {
+        const QImage image = DrawChart(series, {"", "tick", "y", time});
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x : {0, 1, image.width() - 2, image.width() - 1})
+                ink += qGray(image.pixel(x, y)) < 200;
+        EXPECT_EQ(ink, 0) << "time axis " << time;
+    }
+}
+
+TEST_F(ChartDrawing, ASecondUnitGetsTheRightAxis)
+{
+    // Hundreds of px² beside an order parameter between 0 and 1: on one
+    // axis the small one would lie flat along the bottom.
+    std::vector<ChartSeries> series{{"msd_window", {{0, 0}, {100, 20000}}},
+                                    {"psi6", {{0, 0}, {100, 1}}}};
+    series[1].Axis = 1;
+    ChartText text{"", "tick", "msd_window (px²)", true};
+    text.YLabelRight = "psi6";
+    const QRect psi6 = Extent(DrawChart(series, text), kPalette[1]);
+    EXPECT_GT(psi6.height(), 300);
+}
+
+TEST_F(ChartDrawing, LogarithmicAxisSpacesPowersOfTenEvenly)
+{
+    const std::vector<ChartSeries> series{{"", {{0, 1}, {1, 10}, {2, 100}, {3, 1000}}}};
+    ChartText text{"", "x", "kinetic", false};
+    text.LogY = true;
+    const QImage image = DrawChart(series, text);
+    const QRect all = Extent(image, kPalette[0]);
+    ASSERT_GT(all.width(), 300);
+    // Where the line crosses three columns at a third and two thirds of its run.
+    auto rowAt = [&](int x) {
+        return Extent(image.copy(x, 0, 1, image.height()), kPalette[0]).center().y();
+    };
+    const int a = rowAt(all.left() + all.width() / 6), b = rowAt(all.left() + all.width() / 2),
+              c = rowAt(all.left() + 5 * all.width() / 6);
+    EXPECT_NEAR(a - b, b - c, 4) << "a straight line";
+    EXPECT_GT(a - b, 50);
+}
+
+TEST_F(ChartDrawing, APathIsDrawnAsTheFieldShowsIt)
+{
+    // Right 200 px along the top, then 200 px down: y grows downwards, and
+    // both legs are the same length on the picture.
+    const std::vector<ChartSeries> series{{"", {{100, 100}, {300, 100}, {300, 300}}}};
+    ChartText text{"", "x (px)", "y (px)", false};
+    text.Path = true;
+    const QImage image = DrawChart(series, text);
+    const QRect all = Extent(image, kPalette[0]);
+    EXPECT_NEAR(all.width(), all.height(), 4);
+    const QRect top = Extent(image.copy(0, all.top(), image.width(), 4), kPalette[0]);
+    EXPECT_GT(top.width(), all.width() - 8) << "the horizontal leg is at the top";
 }
 
 } // namespace

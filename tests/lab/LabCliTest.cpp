@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -185,8 +186,10 @@ struct Reference {
     {
         if (walkState)
             walk::JitterStep(*walkState, generator, *surface);
-        else
-            crystal::Tick(*crystalState, *stepper, generator, *surface);
+        else {
+            stepper->Step(*crystalState, *surface);
+            crystal::JitterStep(*crystalState, generator, *surface);
+        }
     }
     std::string Row(int i) const
     {
@@ -316,7 +319,7 @@ TEST(LabErrors, BadArgumentsGiveOneLineAndExitTwo)
         {{"measure", "brownian", "--runs", "0"}, "--runs 0"},
         {{"measure", "brownian", "--seed"}, "--seed"},
         {{"render", "brownian"}, "--out"},
-        {{"render", "brownian", "--out", "x.png", "--delay", "0"}, "--delay 0"},
+        {{"render", "brownian", "--gif", "x.gif", "--delay", "0"}, "--delay 0"},
         {{"bench", "gas"}, "gas"},
         {{"bench", "--ticks", "0"}, "--ticks 0"},
         {{"plot", "--columns", "msd", "--out", "x.png"}, "--in"},
@@ -328,6 +331,14 @@ TEST(LabErrors, BadArgumentsGiveOneLineAndExitTwo)
         {{"bench", "--draw=1"}, "--draw"},
         {{"help", "fly"}, "fly"},
         {{"plot", "--in", "-", "--columns", "msd", "--out", "x.png", "--from", "x"}, "--from x"},
+        // Options that would be ignored.
+        {{"measure", "brownian", "--window", "50"}, "--window"},
+        {{"measure", "diffusion", "--window", "50"}, "--window"},
+        {{"render", "brownian", "--out", "x.png", "--delay", "5"}, "--delay"},
+        {{"measure", "crystal2", "--rdf", "--every", "10"}, "--every"},
+        {{"measure", "crystal2", "--rdf", "--window", "10"}, "--window"},
+        {{"run", "brownian", "--ticks", "9", "--temperature-at", "5:2", "--temperature-at", "5:3"},
+         "tick 5 is already given"},
     };
     for (const Case& c : cases) {
         const Result r = Lab(c.args, "tick,msd\n0,0\n");
@@ -359,6 +370,44 @@ TEST(LabErrors, AllowedValuesAreNamed)
     }
 }
 
+TEST(LabErrors, NoOutputReplacesAnInputOrLiesAboutItsKind)
+{
+    const fs::path dir = TempDir() / "kinds";
+    fs::create_directories(dir);
+    const std::string csv = "tick,msd\n0,0\n1,2\n";
+    std::ofstream(dir / "m.csv") << csv;
+    std::ofstream(dir / "old.png") << "old picture";
+    fs::remove(dir / "m.png");
+    fs::create_symlink("m.csv", dir / "m.png");
+    fs::remove(dir / "old.gif");
+    fs::create_symlink("old.png", dir / "old.gif");
+    const auto in = [&](const char* name) { return (dir / name).string(); };
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"plot", "--in", in("m.csv"), "--columns", "msd", "--out", in("m.csv")}, ".png"},
+        {{"plot", "--in", in("m.csv"), "--columns", "msd", "--out", in("m.png")},
+         "plot never writes over its input"},
+        {{"render", "brownian", "--out", in("a.gif"), "--gif", in("a.gif")}, "--out"},
+        {{"render", "brownian", "--out", in("x.jpg")}, "--out " + in("x.jpg") + ": writes a PNG"},
+        {{"render", "brownian", "--gif", in("x.png")}, "--gif " + in("x.png") + ": writes a GIF"},
+        {{"render", "brownian", "--out", in("old.png"), "--gif", in("old.gif")},
+         "the file --out names too"},
+        {{"render", "brownian", "--frames", in("f"), "--out", in("f") + "/"},
+         "names the same folder again"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Lab(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.says << r.err;
+        EXPECT_TRUE(r.err.find(c.says) != std::string::npos && Lines(r.err).size() == 1) << r.err;
+    }
+    EXPECT_EQ(ReadFile(dir / "m.csv"), csv);
+    EXPECT_EQ(ReadFile(dir / "old.png"), "old picture");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"m.csv", "m.png", "old.gif", "old.png"}));
+}
+
 TEST(LabErrors, FileProblemsExitOne)
 {
     const Result render =
@@ -380,18 +429,25 @@ TEST(LabHelp, EveryCommandDescribesItsOptions)
     const Case cases[] = {
         {{"--help"},
          {"run", "measure", "render", "bench", "plot", "--temperature", "--lattice", "--ticks",
-          "--seed", "--clock", "--every", "default"}},
+          "--seed", "--clock", "--every", "default", "Examples:\n  zorbelin-lab measure",
+          "field 840 x 540,\n              lattice setting 1 to 5"}},
         {{"run", "--help"},
          {"--temperature", "--temperature-at", "--lattice", "--ticks", "--seed", "--clock",
           "--every", "default 1", "default 2", "default 0", "step:0:1", "--hash", "FNV-1a 64"}},
         {{"help", "run"}, {"--temperature-at", "--hash"}},
-        {{"measure", "--help"}, {"noise:S", "h (h + 1) / 3", "psi6", "mobility", "--rdf"}},
+        {{"measure", "--help"},
+         {"noise:S", "h (h + 1) / 3", "psi6", "msd_window", "--rdf", "--threads",
+          "0.5 when the colours are perfectly mixed", "Discs may overlap"}},
+        {{"run", "--help"}, {"Not the change of x and y per tick"}},
         {{"measure", "brownian", "--help"},
          {"msd_random_walk", "entropy_max", "at_wall", "--runs"}},
         {{"render", "--help"}, {"--out", "--gif", "--delay", "frame-", "--frames", "--caption"}},
-        {{"bench", "--help"}, {"--ticks", "--draw", "--repeat", "default 100", "default 5"}},
+        {{"bench", "--help"},
+         {"--ticks", "--draw", "--repeat", "--warmup", "default 100", "default 5",
+          "Examples:\n  zorbelin-lab bench"}},
         {{"plot", "--help"},
-         {"--in", "--columns", "--out", "--title", "--x", "--label", "--from", "--to"}},
+         {"--in", "--columns", "--out", "--title", "--x", "--label", "--from", "--to", "--log-y",
+          "--lang", "Examples:\n  zorbelin-lab plot"}},
         {{"--version"}, {"zorbelin-lab 1."}},
     };
     for (const Case& c : cases) {
@@ -492,7 +548,7 @@ TEST(LabMeasure, CrystalPhasesAndRdf)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,mobility");
+    EXPECT_EQ(lines[0], "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,msd_window");
     EXPECT_EQ(Column(r.out, 1, 6), 0) << "nothing has moved in frame 0";
     const Result rdf = Lab({"measure", "crystal2", "--rdf"});
     ASSERT_EQ(rdf.exitCode, 0) << rdf.err;
@@ -580,11 +636,12 @@ TEST(LabRender, FramesAndGifOfThePrintedFrames)
 
 TEST(LabBench, ARowPerModel)
 {
-    const Result r = Lab(
-        {"bench", "brownian", "crystal1", "diffusion", "--ticks", "3", "--repeat", "1", "--draw"});
+    const Result r = Lab({"bench", "brownian", "crystal1", "diffusion", "--ticks", "3", "--repeat",
+                          "1", "--warmup", "10", "--draw"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines[4], "(ticks 11 to 13 of one run after a warm-up of 10 ticks; one repetition)");
     EXPECT_NE(lines[0].find("step+draw"), std::string::npos);
     const char* models[] = {"brownian", "crystal1", "diffusion"};
     for (int i = 0; i < 3; ++i) {
@@ -597,9 +654,11 @@ TEST(LabBench, ARowPerModel)
         EXPECT_GT(step, 0);
         EXPECT_GT(draw, 0);
     }
-    const Result all = Lab({"bench", "--ticks", "1", "--repeat", "1"});
+    const Result all = Lab({"bench", "--ticks", "1", "--repeat", "3", "--warmup", "0"});
     ASSERT_EQ(all.exitCode, 0) << all.err;
     EXPECT_EQ(Lines(all.out).size(), 6u) << all.out;
+    EXPECT_EQ(Lines(all.out).back(),
+              "(ticks 1 to 3 of one run after a warm-up of 0 ticks; the median of 3 repetitions)");
 }
 
 TEST(LabPlot, FromAFileAndFromStandardInput)
@@ -727,7 +786,7 @@ TEST(LabOutputs, FullFileSystemLeavesTheOldFile)
 
 TEST(LabOutputs, SignalMidGifLeavesTheOldFile)
 {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         const fs::path dir = TempDir() / ("signal-" + std::to_string(signal));
         fs::create_directories(dir);
         const std::string old = "a good GIF from before";
@@ -760,10 +819,14 @@ TEST(LabOutputs, PlotRefusesWhatItCannotDraw)
     for (const Case c : {Case{"tick,msd\n", "no rows"},
                          {"tick,msd\n0,0\n1,nan\n", "not a finite number"},
                          {"tick,msd\n0,0\n1,inf\n", "not a finite number"},
-                         {"tick;msd\n0;0,5\n", "';'"}}) {
+                         {"tick;msd\n0;0,5\n", "';'"},
+                         {"tick,particle,x,y\n0,1,25,37\n0,2,657,107\n1,1,24,36\n1,2,656,108\n",
+                          "a table of run, a row per particle"}}) {
         const fs::path png = TempDir() / "refused.png";
+        const std::string column =
+            std::string(c.csv).find("particle") != std::string::npos ? "y" : "msd";
         const Result r =
-            Lab({"plot", "--in", "-", "--columns", "msd", "--out", png.string()}, c.csv);
+            Lab({"plot", "--in", "-", "--columns", column, "--out", png.string()}, c.csv);
         EXPECT_EQ(r.exitCode, 1) << c.csv;
         EXPECT_TRUE(OneLine(r.err)) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -774,6 +837,117 @@ TEST(LabOutputs, PlotRefusesWhatItCannotDraw)
         Lab({"plot", "--in", "-", "--columns", "msd", "--out", (TempDir() / "bom.png").string()},
             "\xEF\xBB\xBFtick,msd\n0,0\n1,2\n");
     EXPECT_EQ(bom.exitCode, 0) << bom.err;
+}
+
+// Whether the process has a handler for `signal` (its SigCgt mask).
+bool Catches(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST(LabOutputs, SignalsEndRunMeasureAndBenchWithAMessage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int signal;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"run", "crystal1", "--ticks", "100000000", "--every", "1"},
+         SIGINT,
+         "zorbelin-lab: interrupted; the output ends with the last whole frame\n"},
+        {{"measure", "crystal2", "--ticks", "1000000", "--runs", "3"},
+         SIGTERM,
+         "zorbelin-lab: terminated; the output ends with the last whole frame\n"},
+        {{"bench", "crystal2", "--ticks", "1000000"},
+         SIGHUP,
+         "zorbelin-lab: hung up; no figures were printed\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path out = TempDir() / "interrupted.csv";
+        const pid_t pid = StartLab(c.args, "", out.string());
+        bool ready = false;
+        for (int i = 0; i < 3000 && !ready; ++i) {
+            usleep(10000);
+            // run: once a first part of the CSV is out.
+            ready = Catches(pid, c.signal) && (c.args[0] != "run" || fs::file_size(out) > 0);
+        }
+        ASSERT_TRUE(ready) << c.args[0];
+        ::kill(pid, c.signal);
+        const Result r = Finish(pid, false);
+        EXPECT_EQ(r.exitCode, 1) << c.args[0];
+        EXPECT_EQ(r.err, c.says);
+        if (c.args[0] == "run") {
+            // Eight particles a frame: the header and whole frames only.
+            const std::string csv = ReadFile(out);
+            ASSERT_FALSE(csv.empty());
+            EXPECT_EQ(csv.back(), '\n');
+            EXPECT_EQ((Lines(csv).size() - 1) % 8, 0u) << Lines(csv).back();
+        }
+    }
+}
+
+// What one thread and today's code print: the runs one by one, each value
+// summed in long double in the order of the runs, divided once.
+std::string EnsembleMean(const std::vector<std::string>& args, int seed, int runs)
+{
+    std::vector<std::vector<std::string>> tables;
+    for (int k = 0; k < runs; ++k) {
+        std::vector<std::string> one = args;
+        one.insert(one.end(), {"--seed", std::to_string(seed + k)});
+        tables.push_back(Lines(Lab(one).out));
+    }
+    std::string text = tables[0][0] + "\n";
+    for (std::size_t row = 1; row < tables[0].size(); ++row) {
+        std::vector<long double> sums;
+        std::string first;
+        for (int k = 0; k < runs; ++k) {
+            std::istringstream fields(tables[k][row]);
+            std::string field;
+            for (std::size_t c = 0; std::getline(fields, field, ','); ++c) {
+                if (c == 0) {
+                    first = field;
+                    continue;
+                }
+                if (sums.size() < c)
+                    sums.push_back(0);
+                sums[c - 1] += std::strtod(field.c_str(), nullptr);
+            }
+        }
+        text += first;
+        for (const long double sum : sums) {
+            char buf[64];
+            const auto end =
+                std::to_chars(buf, buf + sizeof buf, static_cast<double>(sum / runs)).ptr;
+            text += "," + std::string(buf, end);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(LabMeasure, RunsOnEveryCoreGiveTheOneThreadBytes)
+{
+    for (const auto& args :
+         {std::vector<std::string>{"measure", "crystal1", "--ticks", "60", "--every", "20"},
+          {"measure", "brownian", "--temperature", "7", "--ticks", "90", "--every", "30"}}) {
+        std::vector<std::string> ensemble = args;
+        ensemble.insert(ensemble.end(), {"--seed", "7", "--runs", "5"});
+        const Result spread = Lab(ensemble);
+        ASSERT_EQ(spread.exitCode, 0) << spread.err;
+        EXPECT_EQ(spread.out, EnsembleMean(args, 7, 5));
+        ensemble.insert(ensemble.end(), {"--threads", "1"});
+        EXPECT_EQ(Lab(ensemble).out, spread.out);
+    }
+    const std::vector<std::string> rdf{"measure", "crystal1", "--ticks", "30",
+                                       "--rdf",   "--runs",   "4"};
+    std::vector<std::string> one = rdf;
+    one.insert(one.end(), {"--threads", "1"});
+    EXPECT_EQ(Lab(rdf).out, Lab(one).out);
 }
 
 // ---------------------------------------------------------------- hash
@@ -870,6 +1044,39 @@ TEST(LabPlot, XColumnLabelsAndRange)
         const Result bad = Lab(args, csv);
         EXPECT_EQ(bad.exitCode, c.exitCode) << c.says << bad.err;
         EXPECT_NE(bad.err.find(c.says), std::string::npos) << bad.err;
+        EXPECT_FALSE(fs::exists(TempDir() / "no.png"));
+    }
+}
+
+TEST(LabPlot, UnitsAxesAndLanguage)
+{
+    const std::string csv = "tick,msd_window,psi6,entropy\n0,0,0,0\n10,500,0.5,3\n20,900,0.7,4\n";
+    const fs::path cs = TempDir() / "cs.png", en = TempDir() / "en.png";
+    const std::vector<std::string> two{"plot", "--in", "-", "--columns", "msd_window,psi6"};
+    auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
+        args.insert(args.end(), more);
+        return args;
+    };
+    ASSERT_EQ(Lab(with(two, {"--out", cs.string()}), csv).exitCode, 0);
+    const Result english = Lab(with(two, {"--out", en.string(), "--lang", "en"}), csv);
+    ASSERT_EQ(english.exitCode, 0) << english.err;
+    EXPECT_NE(QImage(QString::fromStdString(cs.string())),
+              QImage(QString::fromStdString(en.string())))
+        << "Czech words by default, English with --lang en";
+    EXPECT_EQ(Lab(with(two, {"--out", en.string(), "--log-y"}), csv).exitCode, 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const Case& c : {Case{{"--columns", "msd_window,psi6,entropy"}, "3 units (px², none, k)"},
+                          {{"--columns", "psi6", "--lang", "de"}, "--lang"}}) {
+        std::vector<std::string> args{"plot", "--in", "-", "--out",
+                                      (TempDir() / "no.png").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result bad = Lab(args, csv);
+        EXPECT_EQ(bad.exitCode, 2) << bad.err;
+        EXPECT_TRUE(bad.err.find(c.says) != std::string::npos && Lines(bad.err).size() == 1)
+            << bad.err;
         EXPECT_FALSE(fs::exists(TempDir() / "no.png"));
     }
 }

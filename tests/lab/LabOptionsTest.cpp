@@ -56,9 +56,9 @@ TEST(LabOptions, ClockForms)
 TEST(LabOptions, TemperatureChangesAreSortedByTick)
 {
     const auto args = Words({"brownian", "--temperature-at", "50:3", "--temperature-at=7:10",
-                             "--temperature-at", "50:4", "--ticks", "50"});
+                             "--temperature-at", "20:4", "--ticks", "50"});
     const RunSettings s = ParseRun(args, "measure");
-    const std::vector<TemperatureChange> expected{{7, 10}, {50, 3}, {50, 4}};
+    const std::vector<TemperatureChange> expected{{7, 10}, {20, 4}, {50, 3}};
     EXPECT_EQ(s.Changes, expected);
 }
 
@@ -221,9 +221,9 @@ TEST(LabOptions, HelpDescribesEveryOption)
           "--x",       "--xlabel", "--ylabel",      "--label",  "--from",   "--to",
           "--window",  "--rdf",    "h (h + 1) / 3", "FNV-1a 64"})
         EXPECT_NE(general.find(option), std::string::npos) << option;
-    for (const char* column :
-         {"msd_x", "msd_random_walk", "red_right", "blue_left", "mixed_fraction", "entropy_max",
-          "kinetic", "gyration_radius", "nearest_neighbour", "at_wall", "psi6", "mobility", "g(r)"})
+    for (const char* column : {"msd_x", "msd_random_walk", "red_right", "blue_left",
+                               "crossed_fraction", "entropy_max", "kinetic", "gyration_radius",
+                               "nearest_neighbour", "at_wall", "psi6", "msd_window", "g(r)"})
         EXPECT_NE(CommandHelp("measure").find(column), std::string::npos) << column;
     EXPECT_TRUE(CommandHelp("fly").empty());
 }

@@ -89,7 +89,7 @@ TEST(DiffusionMeasures, CentreColumnDecidesTheSide)
     const DiffusionMeasures m = MeasureDiffusion(f.View());
     EXPECT_EQ(m.RedRight, 1);
     EXPECT_EQ(m.BlueLeft, 1);
-    EXPECT_DOUBLE_EQ(m.MixedFraction, 0.5);
+    EXPECT_DOUBLE_EQ(m.CrossedFraction, 0.5);
     // Each half: n = 2, p = q = 1/2: -2 (ln 1/2) = 2 ln 2.
     EXPECT_NEAR(m.Entropy, 4 * std::log(2.0), 1e-12);
     EXPECT_NEAR(m.EntropyMax, 4 * std::log(2.0), 1e-12);
@@ -160,9 +160,9 @@ TEST(FrameMeasurer, ColumnsMatchTheHeader)
     };
     for (const Case c :
          {Case{ModelKind::Brownian, "tick,msd_x,msd_y,msd,msd_random_walk"},
-          {ModelKind::Diffusion, "tick,red_right,blue_left,mixed_fraction,entropy,entropy_max"},
+          {ModelKind::Diffusion, "tick,red_right,blue_left,crossed_fraction,entropy,entropy_max"},
           {ModelKind::Crystal2,
-           "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,mobility"}}) {
+           "tick,kinetic,gyration_radius,nearest_neighbour,at_wall,psi6,msd_window"}}) {
         RunSettings run;
         run.Model = c.model;
         run.Temperature = 3;

@@ -55,12 +55,12 @@ TEST(ModelRunner, SeedAndScrollBarsReachTheLayout)
     EXPECT_EQ(c.FieldWidth, 840);
     EXPECT_EQ(c.FieldHeight, 540);
 
-    core::SteppedCounter counter(0, 1);
-    core::Generator g(counter);
-    g.RandSeed = 4000000000u;
-    // Crystal 2 places x in 25 + [0, 775) and y in 25 + [0, 475).
-    EXPECT_EQ(c.PosX[0], g.RandomBelow(775) + 25);
-    EXPECT_EQ(c.PosY[0], g.RandomBelow(475) + 25);
+    // Crystal 2 places x in 25 + [0, 775) and y in 25 + [0, 475). By hand:
+    // RandSeed 4000000000 * 134775813 + 1 = 683132929 (mod 2^32) and
+    // 775 * 683132929 >> 32 = 123; then RandSeed 3602869254 and
+    // 475 * 3602869254 >> 32 = 398.
+    EXPECT_EQ(c.PosX[0], 123 + 25);
+    EXPECT_EQ(c.PosY[0], 398 + 25);
     EXPECT_EQ(runner.Frame().Count(), 180);
 }
 

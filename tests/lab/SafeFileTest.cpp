@@ -9,6 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace zorbelin::lab;
 namespace fs = std::filesystem;
 
@@ -110,6 +114,58 @@ TEST_F(SafeFileTest, FolderOfFramesAppearsWhole)
               (std::vector<std::string>{"frame-000000.png", "frame-000005.png", "notes.txt"}));
     EXPECT_EQ(Read(frames / "frame-000000.png"), "again");
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"frames"}) << "no temporary left";
+}
+
+TEST_F(SafeFileTest, ALinkIsWrittenThroughAndTheModeKept)
+{
+    const fs::path target = dir_ / "lesson.png", link = dir_ / "today.png";
+    std::ofstream(target) << "old";
+    fs::permissions(target, fs::perms(0640));
+    fs::create_symlink("lesson.png", link);
+    WriteFileAtomically(link.string(), "new");
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(static_cast<int>(fs::status(target).permissions()), 0640);
+    // A link to a file not yet written makes that file.
+    fs::create_symlink("later.png", dir_ / "dangling.png");
+    WriteFileAtomically((dir_ / "dangling.png").string(), "made");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.png"));
+    EXPECT_EQ(Read(dir_ / "later.png"), "made");
+    EXPECT_EQ(Entries(dir_),
+              (std::vector<std::string>{"dangling.png", "later.png", "lesson.png", "today.png"}));
+}
+
+TEST_F(SafeFileTest, TheLongestNameAFolderTakes)
+{
+    const long max = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(max, 4);
+    const std::string name = std::string(static_cast<std::size_t>(max) - 4, 'n') + ".png";
+    WriteFileAtomically((dir_ / name).string(), "fits");
+    EXPECT_EQ(Read(dir_ / name), "fits");
+    const std::string folder(static_cast<std::size_t>(max), 'f');
+    AtomicFolder frames((dir_ / folder).string());
+    frames.Add("frame-000000.png", "0");
+    frames.Commit();
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{folder, name}));
+}
+
+TEST_F(SafeFileTest, LeftoversOfAKilledRunAreRemovedByTheNext)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0); // its id now names no process
+    const std::string dead = ".zorbelin-lab-" + std::to_string(child) + "-a1B2c3";
+    const std::string alive = ".zorbelin-lab-" + std::to_string(::getppid()) + "-a1B2c3";
+    std::ofstream(dir_ / dead) << "half a GIF";
+    fs::create_directory(dir_ / (dead + "x"));
+    fs::create_directory(dir_ / (".zorbelin-lab-" + std::to_string(child) + "-Zz9Zz9"));
+    std::ofstream(dir_ / alive) << "another run's, still going";
+    std::ofstream(dir_ / ".zorbelin-lab-notes") << "not a temporary";
+    WriteFileAtomically((dir_ / "new.png").string(), "png");
+    std::vector<std::string> kept{dead + "x", alive, ".zorbelin-lab-notes", "new.png"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Entries(dir_), kept);
 }
 
 } // namespace

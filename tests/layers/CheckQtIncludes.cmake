@@ -1,14 +1,19 @@
-# Fails when a source file outside the Qt backend (toolkit/qt/), the lab
-# tool, the generators and the tests includes a Qt header or a header of the
-# backend: the windows, the toolkit's interface and everything below them
+# Fails when a source file includes a header of a backend outside the places
+# that may: Qt and toolkit/qt/ only in the Qt backend, the lab tool, the
+# generators and the tests; emscripten and toolkit/web/ only in the browser
+# backend and the browser edition's pages (web/), and in this check's own
+# fixture. The windows, the toolkit's interface and everything below them
 # speak only the toolkit's own types.
 #   cmake -DSOURCE_DIR=<tree> -P CheckQtIncludes.cmake
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "SOURCE_DIR is not a directory: '${SOURCE_DIR}'")
 endif()
 
-set(may_use_qt "^(toolkit/qt|lab|tools|tests)/")
+# Each layer: where its headers may be included, and what its includes look like.
+set(qt_allowed "^(toolkit/qt|lab|tools|tests)/")
 set(qt_include "#[ \t]*include[ \t]*[<\"](Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/[^>\"]*|toolkit/qt/[^>\"]*)[>\"]")
+set(web_allowed "^(toolkit/web|web|tests/layers/fixture)/")
+set(web_include "#[ \t]*include[ \t]*[<\"](emscripten[/.][^>\"]*|toolkit/web/[^>\"]*)[>\"]")
 
 # Build trees and hidden folders are not sources.
 file(GLOB tops RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
@@ -22,20 +27,16 @@ foreach(top IN LISTS tops)
        "${SOURCE_DIR}/${top}/*.h" "${SOURCE_DIR}/${top}/*.hpp"
        "${SOURCE_DIR}/${top}/*.cpp" "${SOURCE_DIR}/${top}/*.cc")
   foreach(file IN LISTS files)
-    set(allowed FALSE)
-    foreach(pattern IN LISTS may_use_qt)
-      if(file MATCHES "${pattern}")
-        set(allowed TRUE)
-      endif()
-    endforeach()
-    if(allowed)
-      continue()
-    endif()
     math(EXPR scanned "${scanned} + 1")
-    file(STRINGS "${SOURCE_DIR}/${file}" hits REGEX "^[ \t]*${qt_include}")
-    foreach(hit IN LISTS hits)
-      string(STRIP "${hit}" hit)
-      list(APPEND offenders "${file}: ${hit}")
+    foreach(layer qt web)
+      if(file MATCHES "${${layer}_allowed}")
+        continue()
+      endif()
+      file(STRINGS "${SOURCE_DIR}/${file}" hits REGEX "^[ \t]*${${layer}_include}")
+      foreach(hit IN LISTS hits)
+        string(STRIP "${hit}" hit)
+        list(APPEND offenders "${file}: ${hit}")
+      endforeach()
     endforeach()
   endforeach()
 endforeach()
@@ -45,6 +46,7 @@ if(scanned EQUAL 0)
 endif()
 if(offenders)
   list(JOIN offenders "\n  " text)
-  message(FATAL_ERROR "Qt or Qt-backend header outside toolkit/qt/, lab/, tools/ and tests/:\n  ${text}")
+  message(FATAL_ERROR "Backend header outside its layer (Qt: toolkit/qt/, lab/, tools/, tests/; "
+                      "emscripten and toolkit/web/: toolkit/web/, web/):\n  ${text}")
 endif()
-message(STATUS "${scanned} files without a Qt header")
+message(STATUS "${scanned} files without a backend header outside its layer")

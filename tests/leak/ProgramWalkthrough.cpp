@@ -82,6 +82,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     toolkit::TApplication application(argc, argv);
+    app::UseModelArithmetic(application);
     application.Initialize();
     app::CreateForms(application);
 

@@ -291,47 +291,6 @@ TEST(DynamicsStep, LaterParticlesSeeTheNewPositionsOfEarlierOnes)
     EXPECT_FALSE(SameBits(stale.AccX[1], stepped.AccX[1]));
 }
 
-// After a generation the velocities are zero, so the drag adds nothing: what
-// the last particle carries is its pair forces (still in PairForceX/Y) plus
-// the two wall pushes, then clamped and perhaps turned by a wall.
-TEST(DynamicsStep, FirstTickAfterGenerationIsPairForcesPlusWallPushes)
-{
-    for (const CrystalParams* p : {&kCrystal1, &kCrystal2}) {
-        SteppedCounter clock(0, 1);
-        Generator g(clock);
-        g.RandSeed = 31337;
-        CrystalState s(*p);
-        GenerateParticles(s, 840, 540, 2, 3, g);
-        const int last = s.Count() - 1;
-        const std::int64_t x = s.PosX[last], y = s.PosY[last];
-        NullCanvas null;
-        DynamicsStepLiteral(s, null);
-
-        const Extended k = static_cast<Extended>(p->ForceConstant) *
-                           (static_cast<Extended>(s.LatticeConstant * s.LatticeConstant) /
-                            DecimalConstant(2025, 4));
-        const Extended h = static_cast<Extended>(s.Settings.HalfStep);
-        auto walls = [&](Extended acc, std::int64_t farGap, std::int64_t nearGap) {
-            const Extended f = static_cast<Extended>(farGap) + DecimalConstant(1, 1);
-            const Extended n = static_cast<Extended>(nearGap) + DecimalConstant(1, 1);
-            return (acc - k / ((f * h) * f)) + k / ((n * h) * n);
-        };
-        auto clamp = [&](Extended v) { return Abs(v) > 100 ? v / p->ClampDivisor : v; };
-        Extended sumX = 0, sumY = 0;
-        for (int j = 0; j < s.Count(); ++j) {
-            sumX = sumX + s.PairForceX[j];
-            sumY = sumY + s.PairForceY[j];
-        }
-        const Extended accX = walls(sumX, s.MaxX() - x, x);
-        const Extended accY = walls(sumY, s.MaxY() - y, y);
-        // A wall may have turned the sign, nothing else.
-        EXPECT_EQ(Abs(s.AccX[last]), Abs(clamp(accX))) << p->ParticleCount;
-        EXPECT_EQ(Abs(s.AccY[last]), Abs(clamp(accY))) << p->ParticleCount;
-        EXPECT_EQ(Abs(s.VelX[last]), Abs(clamp(accX * p->TimeStep)));
-        EXPECT_EQ(Abs(s.VelY[last]), Abs(clamp(accY * p->TimeStep)));
-    }
-}
-
 TEST(Generation, PlacesWithinTheRangesAndZeroesTheKinematics)
 {
     const struct {

@@ -336,7 +336,8 @@ TEST(FastDynamics, ATickAllocatesNothing)
         ApplyTemperature(s, 1 + k % 3);
         ApplyLatticeSetting(s, 1 + k % 5);
         const std::uint64_t before = zorbelin::testing_support::AllocationCount();
-        Tick(s, stepper, g, null);
+        stepper.Step(s, null);
+        JitterStep(s, g, null);
         EXPECT_EQ(zorbelin::testing_support::AllocationCount() - before, 0u) << "tick " << k;
     }
 }

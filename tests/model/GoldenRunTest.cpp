@@ -1,42 +1,33 @@
 // Golden answers: fixed runs of every model, each pinned by the fingerprint of
 // its last frame (positions, species, and the value bytes of the crystal
-// kinematics, sign of zero included). The fingerprints were written down once
-// from a build whose runs match an independent evaluation of the models;
-// a change to a constant, to the generator, to the clock's use or to the
-// order of a step's stages changes them. A run is what the lab runs: RandSeed
-// := seed, the layout from the scroll bars, then the ticks, with a setting
-// moved just before one of them.
+// kinematics, sign of zero included). They pin today's behaviour: the
+// fingerprints were recorded from the program itself, not from an independent
+// evaluation, so they catch a change (to a constant, the generator, the
+// clock's use, the order of a step's stages), not a fault the program has
+// always had; the worked examples of the model tests and the comparison of
+// the table-driven with the literal step (FastDynamics) check the arithmetic.
+// A run is what the lab runs (model::RunRecipe): RandSeed := seed, the layout
+// from the scroll bars, then the ticks, with a setting moved just before one
+// of them.
 #include "core/PixelSurface.h"
 #include "core/RunHash.h"
-#include "model/Simulation.h"
+#include "model/RunRecipe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 using namespace zorbelin;
 using model::ModelKind;
 
 namespace {
 
-// What ReseedFromClock reads, as the lab's --clock names it.
-struct Clock {
-    bool noise;          // noise:SEED, else step:START:STRIDE
-    std::uint64_t first; // SEED or START
-    std::uint64_t stride;
-
-    std::unique_ptr<core::CounterSource> Make() const
-    {
-        if (noise)
-            return std::make_unique<core::NoiseCounter>(first);
-        return std::make_unique<core::SteppedCounter>(first, stride);
-    }
-};
-
-constexpr Clock Step(std::uint64_t start, std::uint64_t stride) { return {false, start, stride}; }
-constexpr Clock Noise(std::uint64_t seed) { return {true, seed, 0}; }
+constexpr model::RunClock Step(std::uint64_t start, std::uint64_t stride)
+{
+    return model::RunClock::Step(start, stride);
+}
+constexpr model::RunClock Noise(std::uint64_t seed) { return model::RunClock::Noise(seed); }
 
 constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u; // a stride whose readings spread
 
@@ -52,7 +43,7 @@ struct GoldenCase {
     const char* name;
     ModelKind model;
     std::uint32_t seed;
-    Clock clock;
+    model::RunClock clock;
     std::int32_t temperature;
     std::int32_t lattice;
     std::uint64_t ticks;
@@ -60,36 +51,13 @@ struct GoldenCase {
     std::uint64_t hash;
 };
 
-class Player {
-public:
-    explicit Player(const GoldenCase& c)
-        : counter_(c.clock.Make()), generator_(*counter_), sim_(c.model), canvas_(&null_)
-    {}
-    void DrawOn(core::Canvas& canvas) { canvas_ = &canvas; }
-    model::Simulation& Sim() { return sim_; }
-
-    void Play(const GoldenCase& c)
-    {
-        generator_.RandSeed = c.seed;
-        sim_.EraseParticles(*canvas_);
-        sim_.Generate(c.temperature, c.lattice, generator_);
-        sim_.DrawParticles(*canvas_);
-        for (std::uint64_t tick = 1; tick <= c.ticks; ++tick) {
-            if (tick == c.change.tick) {
-                sim_.SetTemperature(c.change.temperature);
-                sim_.SetLattice(c.change.lattice);
-            }
-            sim_.Tick(generator_, *canvas_);
-        }
-    }
-
-private:
-    std::unique_ptr<core::CounterSource> counter_;
-    core::Generator generator_;
-    model::Simulation sim_;
-    core::NullCanvas null_;
-    core::Canvas* canvas_;
-};
+model::RunRecipe RecipeOf(const GoldenCase& c)
+{
+    model::RunRecipe r{c.model, c.seed, c.clock, c.temperature, c.lattice, {}, c.ticks};
+    if (c.change.tick != 0)
+        r.Changes.push_back({c.change.tick, c.change.temperature, c.change.lattice});
+    return r;
+}
 
 using enum ModelKind;
 
@@ -126,8 +94,9 @@ TEST(GoldenRun, EveryCaseEndsOnItsFingerprint)
 {
     core::InitArithmeticEnvironment();
     for (const GoldenCase& c : kCases) {
-        Player run(c);
-        run.Play(c);
+        core::NullCanvas canvas;
+        model::RecipeRun run(RecipeOf(c), canvas);
+        run.Play();
         const std::uint64_t hash = run.Sim().Hash();
         char text[19];
         std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(hash));
@@ -158,9 +127,8 @@ TEST(GoldenRun, EveryModelDrawsItsPicture)
     for (const PictureCase& p : kPictures) {
         const model::ModelInfo& m = model::Info(p.run.model);
         core::PixelSurface surface(m.FieldWidth, m.FieldHeight);
-        Player run(p.run);
-        run.DrawOn(surface);
-        run.Play(p.run);
+        model::RecipeRun run(RecipeOf(p.run), surface);
+        run.Play();
         core::RunHash hash;
         for (int k = 0; k < surface.Width() * surface.Height(); ++k)
             hash.AddInt32(static_cast<std::int32_t>(surface.Bits()[k]));

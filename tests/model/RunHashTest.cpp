@@ -67,29 +67,26 @@ TEST(RunHash, TakesParticlesInOrderWithWhatTheModelHas)
     const std::int32_t x[] = {1, 2}, y[] = {3, 4}, species[] = {0, 1};
     const Extended vx[] = {0.0L, -0.0L}, vy[] = {1.0L, 1.0L}, ax[] = {0, 0}, ay[] = {0, 0};
 
+    // Per particle x, y, species: 1, 3, 0, then 2, 4, 1.
     RunHash walk;
     AddParticles(walk, {x, y, species, {}, {}, {}, {}});
-    RunHash expectWalk;
-    for (int v : {1, 3, 0, 2, 4, 1})
-        expectWalk.AddInt32(v);
-    EXPECT_EQ(walk.Value(), expectWalk.Value());
+    EXPECT_EQ(walk.Value(), HashOfBytes({1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0,    //
+                                         2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0})); //
 
+    // Per particle x, y, then VX, VY, AX, AY in ten bytes each: +0, 1.0, +0,
+    // +0, then -0, 1.0, +0, +0.
     RunHash crystal;
     AddParticles(crystal, {x, y, {}, vx, vy, ax, ay});
-    RunHash expectCrystal;
-    for (int i = 0; i < 2; ++i) {
-        expectCrystal.AddInt32(x[i]);
-        expectCrystal.AddInt32(y[i]);
-        for (Extended v : {vx[i], vy[i], ax[i], ay[i]})
-            expectCrystal.AddExtended(v);
-    }
-    EXPECT_EQ(crystal.Value(), expectCrystal.Value());
-
-    // Only the sign of one velocity's zero differs.
-    const Extended flipped[] = {0.0L, 0.0L};
-    RunHash other;
-    AddParticles(other, {x, y, {}, flipped, vy, ax, ay});
-    EXPECT_NE(other.Value(), crystal.Value());
+    EXPECT_EQ(crystal.Value(), HashOfBytes({1, 0, 0, 0, 3, 0, 0, 0,                //
+                                            0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    // +0
+                                            0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F, // 1.0
+                                            0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    // +0
+                                            0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    // +0
+                                            2, 0, 0, 0, 4, 0, 0, 0,                //
+                                            0, 0, 0, 0, 0, 0, 0, 0,    0,    0x80, // -0
+                                            0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F, // 1.0
+                                            0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    // +0
+                                            0, 0, 0, 0, 0, 0, 0, 0,    0,    0})); // +0
 }
 
 TEST(SameBits, ComparesValueBitsNotValues)

@@ -4,6 +4,7 @@
 #include "core/Numeric.h"
 #include "core/Random.h"
 #include "support/ModelInvariants.h"
+#include "toolkit/ErrorBoxHook.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -281,9 +282,7 @@ private:
         scrollExpected_.reset();
         waitingToSettle_ = false;
 
-        Application->ErrorBoxOverride = [this](const std::string& text) {
-            errors_.push_back(text);
-        };
+        ReplaceErrorBox([this](const std::string& text) { errors_.push_back(text); });
         for (int n : kSimulations) {
             TSimulationForm* form = Sim(n);
             auto original = form->Timer1->OnTimer;
@@ -306,7 +305,7 @@ private:
         driver.start(0);
         const int code = Application->Run(); // destroys the windows at its end
         driver_ = nullptr;
-        Application->ErrorBoxOverride = nullptr;
+        ReplaceErrorBox(nullptr);
 
         if (!out_.failure && !ending_)
             Fail("program end", "the program ended, which no rule asked for");

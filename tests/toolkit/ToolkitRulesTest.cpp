@@ -100,6 +100,26 @@ struct FakeButton final : FakeControl<TButtonPeer> {
     void SetFontColor(std::optional<TColor>) override {}
 };
 
+// Moves within its range and reports a change, as every backend's bar does.
+struct FakeScrollBar final : FakeControl<TScrollBarPeer> {
+    FakeScrollBar(TScrollBar& bar, TForm* form, TBounds bounds, int min, int max, int position)
+        : FakeControl(bar, form, bounds), bar_(bar), min_(min), max_(max), position_(position)
+    {}
+    int Position() const override { return position_; }
+    void SetPosition(int position) override
+    {
+        position = std::clamp(position, min_, max_);
+        if (position == position_)
+            return;
+        position_ = position;
+        bar_.Change();
+    }
+
+private:
+    TScrollBar& bar_;
+    int min_, max_, position_;
+};
+
 struct FakeImage final : FakeControl<TImagePeer> {
     using FakeControl::FakeControl;
     void LoadPicture(std::string_view) override {}
@@ -134,10 +154,10 @@ public:
     {
         throw std::logic_error("no labels here");
     }
-    std::unique_ptr<TScrollBarPeer> CreateScrollBar(TScrollBar&, TForm*, TBounds, int, int,
-                                                    int) override
+    std::unique_ptr<TScrollBarPeer> CreateScrollBar(TScrollBar& bar, TForm* parent, TBounds bounds,
+                                                    int min, int max, int position) override
     {
-        throw std::logic_error("no scroll bars here");
+        return std::make_unique<FakeScrollBar>(bar, parent, bounds, min, max, position);
     }
     std::unique_ptr<TImagePeer> CreateImage(TImage& image, TForm* parent, TBounds bounds) override
     {
@@ -274,6 +294,56 @@ TEST_F(RulesTest, EnterClicksTheFocusedOrDefaultButtonAndTabGoesRound)
     EXPECT_EQ(dialog_->ShowModal(), mrOk);
     EXPECT_EQ(clicked, (std::vector<std::string>{"Other", "OK"}));
     EXPECT_FALSE(menu_->FocusNextTabStop(true)) << "the menu has no tab stops";
+}
+
+// The keys as any backend reports them: the form decides. Space clicks the
+// focused button; a focused scroll bar (steps of 1) moves back on Left, Up
+// and Page Up, on with Right, Down and Page Down, to its ends on Home and
+// End; Esc is taken and does nothing; Tab goes round; a key the focused
+// control has no use for is left to the backend.
+TEST_F(RulesTest, TheFormDecidesWhatAKeyDoes)
+{
+    auto* bar = new TScrollBar(dialog_, {8, 72, 121, 17}, 1, 5, 3);
+    dialog_->SetTabOrder({other_, ok_, bar});
+    std::vector<std::string> seen;
+    other_->OnClick = [&] { seen.push_back("Other"); };
+    bar->OnChange = [&] { seen.push_back("bar " + std::to_string(bar->Position())); };
+    User.push_back([&] {
+        EXPECT_TRUE(dialog_->KeyPressed(TKey::Space, false)); // "Other" has the focus
+        EXPECT_FALSE(dialog_->KeyPressed(TKey::Home, false)) << "a button has no Home";
+        EXPECT_TRUE(dialog_->KeyPressed(TKey::Tab, true));
+        EXPECT_EQ(dialog_->ActiveControl(), bar) << "Shift+Tab goes back round";
+        const struct {
+            TKey key;
+            int position;
+        } moves[] = {{TKey::Left, 2},  {TKey::Up, 1},       {TKey::PageUp, 1},
+                     {TKey::Right, 2}, {TKey::PageDown, 3}, {TKey::Down, 4},
+                     {TKey::End, 5},   {TKey::Right, 5},    {TKey::Home, 1}};
+        for (const auto& m : moves) {
+            EXPECT_TRUE(dialog_->KeyPressed(m.key, false));
+            EXPECT_EQ(bar->Position(), m.position);
+        }
+        EXPECT_FALSE(dialog_->KeyPressed(TKey::Space, false)) << "a bar has no Space";
+        EXPECT_TRUE(dialog_->KeyPressed(TKey::Escape, false));
+        EXPECT_TRUE(dialog_->Visible()) << "Esc closes nothing";
+        EXPECT_FALSE(menu_->KeyPressed(TKey::Enter, false)) << "a disabled form takes no key";
+        dialog_->Close();
+    });
+    EXPECT_EQ(dialog_->ShowModal(), mrCancel);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Other", "bar 2", "bar 1", "bar 2", "bar 3", "bar 4",
+                                              "bar 5", "bar 1"}));
+}
+
+// The close box closes a form from a handler: a modal one records Cancel;
+// the main form's (the taskbar reaches it under a modal one) ends the program.
+TEST_F(RulesTest, TheCloseBoxClosesTheFormFromAHandler)
+{
+    User.push_back([this] { dialog_->CloseRequested(); });
+    EXPECT_EQ(dialog_->ShowModal(), mrCancel);
+    EXPECT_FALSE(app_.Terminated());
+    User.push_back([this] { menu_->CloseRequested(); }); // disabled under the dialog
+    EXPECT_EQ(dialog_->ShowModal(), mrCancel);
+    EXPECT_TRUE(app_.Terminated());
 }
 
 // Drawing marks 32-pixel tiles; one repaint is asked for until the backend

@@ -2,6 +2,7 @@
 // continues.
 #include "ProgramFixture.h"
 #include "support/ModelInvariants.h"
+#include "toolkit/ErrorBoxHook.h"
 
 using namespace zorbelin;
 using namespace zorbelin::toolkit;
@@ -21,12 +22,12 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
               }});
     std::vector<std::string> shown;
     int boxesWithTicks = 0;
-    Application->ErrorBoxOverride = [&](const std::string& text) {
+    ReplaceErrorBox([&](const std::string& text) {
         shown.push_back(text);
         const auto x = Unit3::Model().PosX;
         Pump(40);
         boxesWithTicks += Unit3::Model().PosX != x;
-    };
+    });
     RunSteps({
         [] { Click(Form1->BitBtn3); },
         [] { Click(Form6->BitBtn1); },
@@ -66,7 +67,7 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
               }});
     EXPECT_EQ(VisibleForms(), std::vector<TForm*>{Form1});
     EXPECT_FALSE(Application->ErrorBoxOpen());
-    Application->ErrorBoxOverride = nullptr;
+    ReplaceErrorBox(nullptr);
 }
 
 } // namespace

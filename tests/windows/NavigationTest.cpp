@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 #include "core/Numeric.h"
+#include "toolkit/ErrorBoxHook.h"
 
 #include <QApplication>
 
@@ -268,12 +269,12 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn)
     int ticks = 0;
     ticker.OnTimer = [&] { ++ticks; };
     ticker.SetEnabled(true);
-    Application->ErrorBoxOverride = [&](const std::string& text) {
+    ReplaceErrorBox([&](const std::string& text) {
         shown.push_back(text);
         const int before = ticks;
         Pump(100);
         ticksWhileOpen += ticks - before;
-    };
+    });
     auto original = Form1->BitBtn1->OnClick;
     Form1->BitBtn1->OnClick = [] {
         // Hidden from the optimiser, so that the overflow happens at run time.
@@ -292,7 +293,7 @@ TEST_F(ProgramTest, AFailingHandlerShowsTheErrorBoxAndTheProgramGoesOn)
     // The program continues with the next event.
     RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn2); }});
     EXPECT_EQ(VisibleForms(), Only({Form1}));
-    Application->ErrorBoxOverride = nullptr;
+    ReplaceErrorBox(nullptr);
 }
 
 TEST_F(ProgramTest, TicksThatKeepFailingOpenOneBoxAtATime)
@@ -303,13 +304,13 @@ TEST_F(ProgramTest, TicksThatKeepFailingOpenOneBoxAtATime)
     TTimer first(nullptr, 1), second(nullptr, 1);
     first.OnTimer = [] { throw core::ArithmeticError(core::kDivisionByZeroText); };
     second.OnTimer = [] { throw core::ArithmeticError(core::kInvalidOperationText); };
-    Application->ErrorBoxOverride = [&](const std::string& text) {
+    ReplaceErrorBox([&](const std::string& text) {
         ++boxes;
         deepest = std::max(deepest, ++depth);
         EXPECT_TRUE(text.ends_with('.'));
         Pump(60);
         --depth;
-    };
+    });
     first.SetEnabled(true);
     second.SetEnabled(true);
     Pump(200);
@@ -319,7 +320,7 @@ TEST_F(ProgramTest, TicksThatKeepFailingOpenOneBoxAtATime)
     EXPECT_EQ(deepest, 1);
     EXPECT_GT(Application->ErrorsDropped(), 0);
     EXPECT_FALSE(Application->ErrorBoxOpen());
-    Application->ErrorBoxOverride = nullptr;
+    ReplaceErrorBox(nullptr);
 }
 
 } // namespace

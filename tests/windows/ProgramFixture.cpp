@@ -26,6 +26,7 @@ void StartApplication()
 {
     fresh.reset();
     fresh = std::make_unique<toolkit::TApplication>(argcStore, argvStore);
+    app::UseModelArithmetic(*fresh);
     fresh->Initialize();
     app::CreateForms(*fresh);
 }

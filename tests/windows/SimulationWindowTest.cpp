@@ -125,21 +125,32 @@ TEST_F(ProgramTest, StartStopTicksAndTheTemperatureTakesEffectAtTheNextTick)
     }
 }
 
-TEST_F(ProgramTest, AWindowClosedWhileRunningTicksHiddenAndReopensStoppedWithItsTemperature)
+TEST_F(ProgramTest, AWindowClosedWhileRunningStopsTickingAndReopensStoppedWithItsTemperature)
 {
     ShowMainMenu();
     const ModelRoad& brownian = ModelRoads()[0];
     const ModelRoad& crystal = ModelRoads()[2];
-    for (const ModelRoad* road : {&brownian, &crystal})
-        InsideSimulation(*road, [road] {
-            road->simulation()->ScrollBar1->SetPosition(7);
-            Click(road->simulation()->BitBtn2);
-        });
-    // Both run hidden while the main menu is in front.
+    // Left running by "Menu" and by the close box.
+    InsideSimulation(brownian, [] {
+        Form3->ScrollBar1->SetPosition(7);
+        Click(Form3->BitBtn2);
+    });
+    RunSteps({[&] { Click(crystal.menuButton()); }, [&] { Click(crystal.intro()->BitBtn1); },
+              [&] {
+                  Form7->ScrollBar1->SetPosition(7);
+                  Click(Form7->BitBtn2);
+                  Form7->Close();
+              }});
+    // Neither moves nor keeps its timer while the main menu is in front.
+    Pump(30);
     const auto a = Positions(Form3), b = Positions(Form7);
+    const auto pixels = Pixels(Form7);
     Pump(150);
-    EXPECT_NE(Positions(Form3), a);
-    EXPECT_NE(Positions(Form7), b);
+    EXPECT_EQ(Positions(Form3), a);
+    EXPECT_EQ(Positions(Form7), b);
+    EXPECT_EQ(Pixels(Form7), pixels);
+    EXPECT_FALSE(Form3->Timer1->Enabled());
+    EXPECT_FALSE(Form7->Timer1->Enabled());
     EXPECT_EQ(VisibleForms(), std::vector<TForm*>{Form1});
 
     InsideSimulation(brownian, [] {
@@ -150,9 +161,11 @@ TEST_F(ProgramTest, AWindowClosedWhileRunningTicksHiddenAndReopensStoppedWithIts
         const auto fresh = Positions(Form3);
         Pump(50);
         EXPECT_EQ(Positions(Form3), fresh);
+        // Started again, it ticks as before.
+        Click(Form3->BitBtn2);
+        Pump(120);
+        EXPECT_NE(Positions(Form3), fresh);
     });
-    EXPECT_TRUE(Form7->Timer1->Enabled()) << "still running hidden";
-    Form7->Timer1->SetEnabled(false);
 }
 
 TEST_F(ProgramTest, TheLatticeScrollBarChangesOnlyItsLabelAndTheLatticeConstant)

@@ -82,6 +82,7 @@ void QtBackend::Initialize()
     InstallFontSubstitutions();
     QApplication::setPalette(KeepColoursWhenDisabled(QApplication::palette()));
     InstallAccessibleImages();
+    InstallAccessibleForms();
 }
 
 void QtBackend::SetDesktopFileName(std::string_view name)

@@ -215,14 +215,11 @@ QtScrollBar::QtScrollBar(TScrollBar& bar, QWidget* parent, TBounds bounds, int m
 
 void QtScrollBar::keyPressEvent(QKeyEvent* event)
 {
-    // QScrollBar inverts its controls so that Page Down moves a vertical bar
-    // down, which also sends a horizontal bar right on Left. Left goes back
-    // and Right on, as on Windows; every other key as Qt has it.
-    const bool left = event->key() == Qt::Key_Left, right = event->key() == Qt::Key_Right;
-    if (orientation() == Qt::Horizontal && (left || right) &&
-        event->modifiers() == Qt::NoModifier) {
-        triggerAction(left ? SliderSingleStepSub : SliderSingleStepAdd);
-        event->accept();
+    // The form layer decides what the bar's keys do (TScrollBar::KeyPressed):
+    // left to the form, which hands them back to the focused bar. Keys with
+    // a modifier as Qt has them.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && ToolkitKey(*event)) {
+        event->ignore();
         return;
     }
     QScrollBar::keyPressEvent(event);

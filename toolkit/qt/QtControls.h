@@ -68,6 +68,12 @@ public:
 
     void SetCaption(std::string_view caption) override;
     int TextWidth(std::string_view text) const override;
+    void ReadAsParagraph(std::string_view text) override { setAccessibleName(Utf8(text)); }
+    void HideFromScreenReaders() override { hiddenFromScreenReaders_ = true; }
+    bool HiddenFromScreenReaders() const { return hiddenFromScreenReaders_; }
+
+private:
+    bool hiddenFromScreenReaders_ = false;
 };
 
 class QtScrollBar final : public QtControl<QScrollBar, TScrollBarPeer> {

@@ -8,6 +8,7 @@
 #include "toolkit/Fonts.h"
 #include "toolkit/Form.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -64,7 +65,68 @@ std::vector<QtForm*> ShownChain()
 
 bool movingChain = false;
 
+
+// The form's children as a screen reader walks them: the texts and pictures
+// in the order they were made (a paragraph's later pieces left out: its
+// first piece reads it whole), then the tab stops in tab order.
+class AccessibleForm final : public QAccessibleWidget {
+public:
+    explicit AccessibleForm(QtForm* form) : QAccessibleWidget(form) {}
+
+    int childCount() const override { return int(Children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto children = Children();
+        if (index < 0 || index >= int(children.size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children[std::size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        const auto children = Children();
+        const auto found = std::find(children.begin(), children.end(), child->object());
+        return found == children.end() ? -1 : int(found - children.begin());
+    }
+
+private:
+    std::vector<QObject*> Children() const
+    {
+        auto* form = static_cast<QtForm*>(widget());
+        std::vector<QObject*> reading, stops;
+        for (TControl* stop : form->Form().TabStops())
+            stops.push_back(WidgetOf(*stop));
+        for (QObject* object : form->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (!child || child->isWindow())
+                continue;
+            if (auto* label = dynamic_cast<QtLabel*>(child);
+                label && label->HiddenFromScreenReaders())
+                continue;
+            if (std::find(stops.begin(), stops.end(), child) == stops.end())
+                reading.push_back(child);
+        }
+        reading.insert(reading.end(), stops.begin(), stops.end());
+        return reading;
+    }
+};
+
+QAccessibleInterface* AccessibleFormFactory(const QString&, QObject* object)
+{
+    if (auto* form = dynamic_cast<QtForm*>(object))
+        return new AccessibleForm(form);
+    return nullptr;
+}
+
 } // namespace
+
+void InstallAccessibleForms()
+{
+    // Once per application object: Qt forgets its factories with it.
+    QAccessible::removeFactory(AccessibleFormFactory);
+    QAccessible::installFactory(AccessibleFormFactory);
+}
 
 QtForm::QtForm(TForm& form, bool mainForm, std::string_view caption)
     : QWidget(nullptr, WindowFlagsFor(mainForm)), form_(form)
@@ -235,25 +297,43 @@ void QtForm::MoveChain(bool minimise)
 
 void QtForm::SetAccessibleName(std::string_view name) { setAccessibleName(Utf8(name)); }
 
-void QtForm::closeEvent(QCloseEvent* event)
+std::optional<TKey> ToolkitKey(const QKeyEvent& event)
 {
-    // The window decides for itself: Qt must not hide it behind our back.
-    event->ignore();
-    if (Application)
-        Application->Dispatch([this] { form_.Close(); });
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TKey::Enter;
+    case Qt::Key_Tab: return TKey::Tab;
+    case Qt::Key_Escape: return TKey::Escape;
+    case Qt::Key_Space: return TKey::Space;
+    case Qt::Key_Left: return TKey::Left;
+    case Qt::Key_Right: return TKey::Right;
+    case Qt::Key_Up: return TKey::Up;
+    case Qt::Key_Down: return TKey::Down;
+    case Qt::Key_PageUp: return TKey::PageUp;
+    case Qt::Key_PageDown: return TKey::PageDown;
+    case Qt::Key_Home: return TKey::Home;
+    case Qt::Key_End: return TKey::End;
+    default: return std::nullopt;
+    }
 }
 
+void QtForm::closeEvent(QCloseEvent* event)
+{
+    // The form decides for itself: Qt must not hide it behind our back.
+    event->ignore();
+    form_.CloseRequested();
+}
+
+// Keys the focused widget leaves (a button keeps Space and its arrows) come
+// here. Tab never does: Qt moves the focus with focusNextPrevChild.
 void QtForm::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        form_.EnterPressed();
+    const std::optional<TKey> key = ToolkitKey(*event);
+    if (key && form_.KeyPressed(*key, (event->modifiers() & Qt::ShiftModifier) != 0)) {
         event->accept();
         return;
-    case Qt::Key_Escape: event->accept(); return;
-    default: QWidget::keyPressEvent(event);
     }
+    QWidget::keyPressEvent(event);
 }
 
 bool QtForm::focusNextPrevChild(bool next) { return form_.FocusNextTabStop(next); }

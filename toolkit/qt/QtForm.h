@@ -1,11 +1,15 @@
-// A form on the screen: a top-level Qt widget of fixed size that leaves
-// closing, Enter, Esc and Tab to the form's rules.
+// A form on the screen: a top-level Qt widget of fixed size that reports the
+// close box and the form layer's keys (TForm::CloseRequested, KeyPressed).
 #pragma once
 
 #include "toolkit/Backend.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
+
+class QKeyEvent;
 
 namespace zorbelin::toolkit::qt {
 
@@ -17,6 +21,13 @@ inline constexpr int kFrameAllowanceHeight = 40;
 // Whether the windows go to a real screen whose work area they must fit
 // (not the offscreen platform of the tests, whose screen is a stand-in).
 bool OnRealScreen();
+
+// The key the form layer decides about, if the event is one.
+std::optional<TKey> ToolkitKey(const QKeyEvent& event);
+
+// Screen readers read a form's texts and pictures first, each paragraph as
+// one text, then its controls in tab order.
+void InstallAccessibleForms();
 
 class QtForm final : public QWidget, public TFormPeer {
 public:

@@ -1,4 +1,5 @@
 #include "WebBackend.h"
+#include "WebTestHook.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ EM_JS(int, ZbTextWidth, (int id, const char* text), { return Zb.textWidth(id, UT
 EM_JS(int, ZbLabelWidth, (int id), { return Zb.labelWidth(id); });
 EM_JS(void, ZbSetFocus, (int id), { Zb.setFocus(id); });
 EM_JS(void, ZbSetName, (int id, const char* name), { Zb.setName(id, UTF8ToString(name)); });
+EM_JS(void, ZbReadAsParagraph, (int id, const char* text), { Zb.readAsParagraph(id, UTF8ToString(text)); });
+EM_JS(void, ZbHideFromReaders, (int id), { Zb.hideFromReaders(id); });
+EM_JS(void, ZbToEnd, (int id), { Zb.toEnd(id); });
 EM_JS(void, ZbSetPosition, (int id, int position), { Zb.setPosition(id, position); });
 EM_JS(void, ZbLoadPicture, (int id, const char* path), { Zb.loadPicture(id, UTF8ToString(path)); });
 EM_JS(void, ZbPutPixels, (int id, int width, int height, const void* rgba, int x, int y, int w, int h),
@@ -70,6 +75,11 @@ enum Key {
     kUp,
     kDown
 };
+// The same, as the form layer names them.
+constexpr TKey kKeys[] = {TKey::Tab,    TKey::Enter,    TKey::Space, TKey::Escape,
+                          TKey::Left,   TKey::Right,    TKey::Home,  TKey::End,
+                          TKey::PageUp, TKey::PageDown, TKey::Up,    TKey::Down};
+static_assert(std::size(kKeys) == kDown);
 constexpr int kShift = 1;
 // What the page reports of a control or form.
 enum Event { evClick = 1, evFocus, evClose, evStep, evPage, evSet, evHome, evEnd };
@@ -103,6 +113,16 @@ double Now() { return emscripten_get_now(); }
 
 } // namespace
 
+// The page element behind a control.
+class WebElement {
+public:
+    virtual ~WebElement() = default;
+    int ElementId() const { return id_; }
+
+protected:
+    int id_ = 0;
+};
+
 // A window of the page: a frame with the caption and a close box around the
 // client area.
 class WebForm : public TFormPeer {
@@ -110,8 +130,8 @@ public:
     WebForm(TForm& form, std::string_view caption) : form_(form)
     {
         id_ = Backend().Register([this](int event, int) {
-            if (event == evClose && enabled_ && Application)
-                Application->Dispatch([this] { form_.Close(); });
+            if (event == evClose)
+                form_.CloseRequested();
         });
         ZbCreateForm(id_, std::string(caption).c_str());
     }
@@ -160,8 +180,20 @@ public:
     bool Active() const override { return visible_ && Backend().TopForm() == this; }
     bool HoldsActivation() const override { return Active() || !Backend().TopForm(); }
     TControl* FocusedControl() const override { return focused_; }
-    void Activate() override {}
-    void TabOrderChanged() override {}
+    // Back in front: its focus mark again.
+    void Activate() override
+    {
+        if (focused_)
+            ZbSetFocus(focusedId_);
+    }
+    void TabOrderChanged() override
+    {
+        // A screen reader reads the page in its order: the texts first, then
+        // the controls in tab order.
+        for (TControl* stop : form_.TabStops())
+            if (auto* element = dynamic_cast<WebElement*>(&stop->Peer()))
+                ZbToEnd(element->ElementId());
+    }
     void SetAccessibleName(std::string_view name) override
     {
         ZbSetName(id_, std::string(name).c_str());
@@ -171,6 +203,7 @@ public:
     void Focus(TControl* control, int id)
     {
         focused_ = control;
+        focusedId_ = id;
         ZbSetFocus(id);
     }
     void Forget(TControl* control)
@@ -186,6 +219,7 @@ private:
     bool visible_ = false;
     bool enabled_ = true;
     TControl* focused_ = nullptr;
+    int focusedId_ = 0;
 };
 
 namespace {
@@ -193,7 +227,7 @@ WebForm* FormPeerOf(TForm* form) { return form ? static_cast<WebForm*>(&form->Pe
 } // namespace
 
 // What every control's peer shares: its element, its place, the focus.
-template <class Base> class WebControl : public Base {
+template <class Base> class WebControl : public Base, public WebElement {
 public:
     WebControl(TControl& control, TForm* parent, TBounds bounds)
         : control_(control), form_(FormPeerOf(parent)), bounds_(bounds)
@@ -234,7 +268,6 @@ protected:
     TControl& control_;
     WebForm* form_;
     TBounds bounds_;
-    int id_ = 0;
 };
 
 class WebButton : public WebControl<TButtonPeer> {
@@ -282,6 +315,11 @@ public:
     {
         return ZbTextWidth(id_, std::string(text).c_str());
     }
+    void ReadAsParagraph(std::string_view text) override
+    {
+        ZbReadAsParagraph(id_, std::string(text).c_str());
+    }
+    void HideFromScreenReaders() override { ZbHideFromReaders(id_); }
 
 private:
     // Sized to the text, as the desktop's labels are.
@@ -319,19 +357,6 @@ public:
         position_ = position;
         ZbSetPosition(id_, position_);
         bar_.Change();
-    }
-    void Key(int key)
-    {
-        switch (key) {
-        case kLeft:
-        case kUp:
-        case kPageUp: SetPosition(position_ - 1); break;
-        case kRight:
-        case kDown:
-        case kPageDown: SetPosition(position_ + 1); break;
-        case kHome: SetPosition(min_); break;
-        case kEnd: SetPosition(max_); break;
-        }
     }
 
 private:
@@ -375,14 +400,20 @@ public:
     }
 
 private:
+    // The changed rows go into an RGBA copy of the whole surface; the page
+    // uploads the union of the changed rectangles from it once per
+    // animation frame rather than once per rectangle.
     void Put(const core::PixelSurface& surface, TBounds rect)
     {
         rect.Width = std::min(rect.Width, surface.Width() - rect.Left);
         rect.Height = std::min(rect.Height, surface.Height() - rect.Top);
         if (rect.Width <= 0 || rect.Height <= 0)
             return;
-        rgba_.resize(static_cast<std::size_t>(rect.Width) * rect.Height * 4);
-        surface.CopyRgba(rect.Left, rect.Top, rect.Width, rect.Height, rgba_.data());
+        const auto width = static_cast<std::size_t>(surface.Width());
+        rgba_.resize(width * static_cast<std::size_t>(surface.Height()) * 4);
+        for (int y = rect.Top; y < rect.Top + rect.Height; ++y)
+            surface.CopyRgba(rect.Left, y, rect.Width, 1,
+                             rgba_.data() + (static_cast<std::size_t>(y) * width + rect.Left) * 4);
         ZbPutPixels(id_, surface.Width(), surface.Height(), rgba_.data(), rect.Left, rect.Top,
                     rect.Width, rect.Height);
     }
@@ -497,7 +528,13 @@ void WebBackend::FormShown(WebForm* form)
     ZbShowForm(form->Id(), static_cast<int>(shown_.size()) * kLayersPerForm);
 }
 
-void WebBackend::FormHidden(WebForm* form) { std::erase(shown_, form); }
+// The window now in front shows its focus mark again.
+void WebBackend::FormHidden(WebForm* form)
+{
+    std::erase(shown_, form);
+    if (WebForm* top = TopForm())
+        top->Activate();
+}
 
 WebForm* WebBackend::TopForm() const { return shown_.empty() ? nullptr : shown_.back(); }
 
@@ -584,33 +621,19 @@ void WebBackend::ProcessEvents()
     woken_ = false;
 }
 
-// Keys go to the top window: Tab moves the focus, Enter clicks the focused
-// button or else the default one, Space the focused button, the arrows and
-// paging keys move a focused scroll bar, Esc does nothing.
+// Keys go to the error box while one is open, else to the top window.
 void WebBackend::DispatchKey(int key, int modifiers)
 {
+    if (key < kTab || key > kDown)
+        return;
+    const TKey pressed = kKeys[key - kTab];
     if (errorBoxes_ > 0) {
-        if (key == kEnter || key == kSpace || key == kEscape)
+        if (ClosesErrorBox(pressed))
             errorBoxClosed_ = true;
         return;
     }
-    WebForm* form = TopForm();
-    if (!form || !form->Enabled())
-        return;
-    TControl* focused = form->FocusedControl();
-    auto* button = dynamic_cast<TBitBtn*>(focused);
-    switch (key) {
-    case kTab: form->Form().FocusNextTabStop(!(modifiers & kShift)); return;
-    case kEnter: form->Form().EnterPressed(); return;
-    case kSpace:
-        if (button)
-            button->Click();
-        return;
-    case kEscape: return;
-    default:
-        if (auto* bar = dynamic_cast<TScrollBar*>(focused))
-            static_cast<WebScrollBar&>(bar->Peer()).Key(key);
-    }
+    if (WebForm* form = TopForm())
+        form->Form().KeyPressed(pressed, (modifiers & kShift) != 0);
 }
 
 // Modal over the whole page; the ticks go on while it is open.

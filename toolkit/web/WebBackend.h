@@ -19,10 +19,6 @@ namespace zorbelin::toolkit::web {
 class WebForm;
 class WebTimer;
 
-// For the browser tests' build only: runs hook(kind, value) for what the
-// page posts with Zb.test(kind, value), on the program's own stack.
-void SetTestHook(std::function<void(int, int)> hook);
-
 class WebBackend : public TBackend {
 public:
     WebBackend();

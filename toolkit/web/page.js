@@ -9,11 +9,21 @@ var Zb = (function () {
   var waiter = null;
   var canvasContexts = {};
   var desk = null;
+  var over = false;
+  // Fields with pixels not yet on their canvas, uploaded at the next frame.
+  var unpainted = {};
+  var frameAsked = false;
 
   // Event kinds and keys, as WebBackend.cpp numbers them.
   var EV = { click: 1, focus: 2, close: 3, step: 4, page: 5, set: 6, home: 7, end: 8 };
   var KEYS = { Tab: 1, Enter: 2, " ": 3, Escape: 4, ArrowLeft: 5, ArrowRight: 6, Home: 7,
                End: 8, PageUp: 9, PageDown: 10, ArrowUp: 11, ArrowDown: 12 };
+  // Held down, these repeat as a scroll bar's keys do on the desktop; the
+  // others act once per press.
+  var REPEATING = { ArrowLeft: 1, ArrowRight: 1, ArrowUp: 1, ArrowDown: 1, PageUp: 1, PageDown: 1 };
+  // A second tap or click this soon after a window opened belongs to the
+  // tap that opened it.
+  var kDoubleTapMs = 600;
 
   function post(target, kind, value) {
     events.push([target, kind, value | 0]);
@@ -45,6 +55,12 @@ var Zb = (function () {
 
   function client(form) {
     return form ? elements[form].client : desk;
+  }
+
+  function windowOf(el) {
+    while (el && !(el.classList && el.classList.contains("zb-window")))
+      el = el.parentNode;
+    return el;
   }
 
   function add(id, el, form) {
@@ -100,7 +116,7 @@ var Zb = (function () {
     var close = document.createElement("button");
     close.className = "zb-close";
     close.tabIndex = -1;
-    close.setAttribute("aria-label", "Zavřít");
+    close.setAttribute("aria-label", typeof zbTr === "function" ? zbTr("Zavřít") : "Zavřít");
     close.textContent = "\u2715";
     close.addEventListener("click", function () { post(id, EV.close, 0); });
     bar.appendChild(text);
@@ -112,10 +128,18 @@ var Zb = (function () {
     attach: function (element) {
       desk = element;
       document.addEventListener("keydown", function (e) {
-        if (e.altKey || e.ctrlKey || e.metaKey || !(e.key in KEYS))
+        if (over || e.altKey || e.ctrlKey || e.metaKey || !(e.key in KEYS))
           return;
         e.preventDefault();
+        if (e.repeat && !(e.key in REPEATING))
+          return;
         post(0, KEYS[e.key], e.shiftKey ? 1 : 0);
+      });
+      // The program has acted on the key already: a focused button must not
+      // click itself on Space's release.
+      document.addEventListener("keyup", function (e) {
+        if (!over && e.key in KEYS)
+          e.preventDefault();
       });
     },
 
@@ -141,9 +165,22 @@ var Zb = (function () {
       var el = elements[id];
       el.style.zIndex = z;
       el.hidden = false;
+      el.shownAt = performance.now();
+      var loading = document.getElementById("loading");
+      if (loading)
+        loading.hidden = true;
     },
     hideForm: function (id) { elements[id].hidden = true; },
-    enableForm: function (id, enabled) { elements[id].classList.toggle("zb-disabled", !enabled); },
+    // A window beneath a modal one is out of reach of every input and of
+    // assistive technology.
+    enableForm: function (id, enabled) {
+      var el = elements[id];
+      el.classList.toggle("zb-disabled", !enabled);
+      el.inert = !enabled;
+      var mark = enabled && el.querySelector(".zb-focus");
+      if (mark)
+        mark.focus({ preventScroll: true });
+    },
 
     createButton: function (id, form, caption, x, y, w, h, face, px, bold, rgb, kind) {
       var el = document.createElement("button");
@@ -161,6 +198,9 @@ var Zb = (function () {
       });
       el.addEventListener("click", function (e) {
         e.preventDefault();
+        var w = windowOf(el);
+        if (e.detail > 1 && w && performance.now() - w.shownAt < kDoubleTapMs)
+          return;
         post(id, EV.click, 0);
       });
       add(id, el, form);
@@ -179,6 +219,7 @@ var Zb = (function () {
     createScrollBar: function (id, form, x, y, w, h, min, max, position) {
       var el = document.createElement("div");
       el.className = "zb-scrollbar";
+      el.tabIndex = -1;
       el.setAttribute("role", "scrollbar");
       el.setAttribute("aria-orientation", "horizontal");
       el.setAttribute("aria-valuemin", min);
@@ -282,6 +323,8 @@ var Zb = (function () {
       el.textContent = "";
       el.appendChild(img);
     },
+    // The rectangle (x, y, w, h) of the field's RGBA copy at pointer has
+    // changed; the union of the changes goes to the canvas at the next frame.
     putPixels: function (id, width, height, pointer, x, y, w, h) {
       var el = elements[id];
       var canvas = el.canvas;
@@ -293,17 +336,47 @@ var Zb = (function () {
         el.appendChild(canvas);
         canvasContexts[id] = canvas.getContext("2d");
       }
-      // A view of the program's memory: putImageData copies it at once.
-      var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, w * h * 4), w, h);
-      canvasContexts[id].putImageData(data, x, y);
+      var u = unpainted[id];
+      if (u) {
+        var right = Math.max(u.x + u.w, x + w), bottom = Math.max(u.y + u.h, y + h);
+        u.x = Math.min(u.x, x);
+        u.y = Math.min(u.y, y);
+        u.w = right - u.x;
+        u.h = bottom - u.y;
+        u.pointer = pointer;
+      } else {
+        unpainted[id] = { pointer: pointer, width: width, height: height, x: x, y: y, w: w, h: h };
+      }
+      if (!frameAsked) {
+        frameAsked = true;
+        requestAnimationFrame(api.flush);
+      }
+    },
+    // Puts the changed pixels on their canvases now.
+    flush: function () {
+      frameAsked = false;
+      for (var id in unpainted) {
+        var u = unpainted[id];
+        if (canvasContexts[id]) {
+          // A view of the program's memory (taken now: the memory may have
+          // grown since); putImageData copies the changed part at once.
+          var all = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, u.pointer, u.width * u.height * 4),
+                                  u.width, u.height);
+          canvasContexts[id].putImageData(all, 0, 0, u.x, u.y, u.w, u.h);
+        }
+      }
+      unpainted = {};
     },
 
     remove: function (id) {
       var el = elements[id];
+      if (el && el.said && el.said.parentNode)
+        el.said.parentNode.removeChild(el.said);
       if (el && el.parentNode)
         el.parentNode.removeChild(el);
       delete elements[id];
       delete canvasContexts[id];
+      delete unpainted[id];
     },
     setText: function (id, text) {
       var el = elements[id];
@@ -316,14 +389,40 @@ var Zb = (function () {
       return Math.round(measure.measureText(text).width);
     },
     labelWidth: function (id) { return Math.round(elements[id].offsetWidth); },
+    // The program's focus is the browser's too, so that assistive
+    // technology follows it.
     setFocus: function (id) {
       var old = document.querySelectorAll(".zb-focus");
       for (var i = 0; i < old.length; ++i)
         old[i].classList.remove("zb-focus");
-      if (elements[id])
+      if (elements[id]) {
         elements[id].classList.add("zb-focus");
+        elements[id].focus({ preventScroll: true });
+      }
     },
     setName: function (id, name) { elements[id].setAttribute("aria-label", name); },
+    // A paragraph drawn in several pieces reads as one text: a visually
+    // hidden copy of it stands before its first piece, and the pieces
+    // themselves are hidden from screen readers.
+    readAsParagraph: function (id, text) {
+      var el = elements[id];
+      if (!el.said) {
+        el.said = document.createElement("p");
+        el.said.className = "zb-said";
+        el.said.style.cssText = "position: absolute; width: 1px; height: 1px; margin: -1px; " +
+          "overflow: hidden; clip-path: inset(50%); white-space: nowrap;";
+        el.parentNode.insertBefore(el.said, el);
+      }
+      el.said.textContent = text;
+      el.setAttribute("aria-hidden", "true");
+    },
+    hideFromReaders: function (id) { elements[id].setAttribute("aria-hidden", "true"); },
+    // Reading order is the page's order: a control moved to the end of its
+    // window reads after the texts (its place on the screen is its own).
+    toEnd: function (id) {
+      var el = elements[id];
+      el.parentNode.appendChild(el);
+    },
 
     showErrorBox: function (id, title, text, z) {
       var el = document.createElement("div");
@@ -380,6 +479,7 @@ var Zb = (function () {
     frames: 0,
     // The program has ended; the page's onProgramEnd shows it.
     ended: function () {
+      over = true;
       if (Module.onProgramEnd)
         Module.onProgramEnd();
     },

@@ -7,13 +7,6 @@
 class TForm3 : public zorbelin::frame::TSimulationForm {
 public:
     TForm3();
-
-protected:
-    void EraseParticles() override;
-    void DrawParticles() override;
-    void ApplyTemperature() override;
-    void GenerateParticles() override;
-    void Step() override;
 };
 
 extern TForm3* Form3;

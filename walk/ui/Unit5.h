@@ -7,13 +7,6 @@
 class TForm5 : public zorbelin::frame::TSimulationForm {
 public:
     TForm5();
-
-protected:
-    void EraseParticles() override;
-    void DrawParticles() override;
-    void ApplyTemperature() override;
-    void GenerateParticles() override;
-    void Step() override;
 };
 
 extern TForm5* Form5;

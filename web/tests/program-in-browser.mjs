@@ -9,8 +9,14 @@
 // - the test build (zorbelin-test.html): the field after the layout and after
 //   ticks equals `zorbelin-lab render` byte for byte, all four models, and a
 //   failing handler shows the error box while the model goes on ticking;
-// - no network request, no error in the page's console; crystal 2's ticks
-//   per second and the page's CPU time while it runs are printed.
+// - English and Slovak (?lang=): the page's words, the four roads by the
+//   translated captions, each paragraph read as one text before the buttons,
+//   and the language choice beside "Celá obrazovka" remembered by the page;
+// - a model left running leaves no ticks behind; keys act once per press; a
+//   double click opening a window does not act on it; the page fits a phone
+//   and a tablet upright and on its side and works by touch;
+// - no network request, no error in the page's console; the speed at 1×, 2×
+//   and 4× CPU throttling and the renderer's memory are printed.
 //
 //   node program-in-browser.mjs PAGE.html TEST-PAGE.html ZORBELIN-LAB [CHROMIUM] [--shots DIR]
 import { execFileSync } from "node:child_process";
@@ -21,6 +27,7 @@ import { pathToFileURL } from "node:url";
 
 import { ChromiumPipe } from "./ChromiumPipe.mjs";
 import { DecodePng, FirstDifference } from "./Png.mjs";
+import { Describe, kModels, kRates, MeasureMemory, MeasureRun } from "./speed-in-browser.mjs";
 
 const kKeys = {
   Tab: [9, "Tab"], Enter: [13, "Enter", "\r"], " ": [32, "Space", " "], Escape: [27, "Escape"],
@@ -48,12 +55,12 @@ class Session {
     });
   }
 
-  static async open(browser, file) {
+  static async open(browser, file, search = "", screen = { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false }) {
     const page = await browser.newPage();
-    await browser.send("Emulation.setDeviceMetricsOverride",
-      { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false }, page.sessionId);
+    await browser.send("Emulation.setDeviceMetricsOverride", screen, page.sessionId);
+    if (screen.mobile) await browser.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 }, page.sessionId);
     const session = new Session(browser, page);
-    await browser.navigate(page, pathToFileURL(resolve(file)).href);
+    await browser.navigate(page, pathToFileURL(resolve(file)).href + search);
     await session.until("the main menu", "Zb.windows().length === 1", 30000);
     return session;
   }
@@ -87,12 +94,22 @@ class Session {
     await this.clickAt(await this.query(`Zb.centre(Zb.button(${JSON.stringify(caption)}))`));
   }
 
-  async key(name, shift = false) {
+  // A key pressed and released; held, it repeats `repeats` times before.
+  async key(name, shift = false, repeats = 0) {
     const [code, domCode, text] = kKeys[name];
     const base = { key: name, code: domCode, windowsVirtualKeyCode: code, modifiers: shift ? 8 : 0 };
-    await this.browser.send("Input.dispatchKeyEvent",
-      { type: text ? "keyDown" : "rawKeyDown", text, ...base }, this.page.sessionId);
+    for (let n = 0; n <= repeats; ++n)
+      await this.browser.send("Input.dispatchKeyEvent",
+        { type: text ? "keyDown" : "rawKeyDown", text, autoRepeat: n > 0, ...base }, this.page.sessionId);
     await this.browser.send("Input.dispatchKeyEvent", { type: "keyUp", ...base }, this.page.sessionId);
+  }
+
+  // A finger's tap.
+  async tap(point) {
+    if (!point) throw new Failure("nothing to tap there");
+    for (const type of ["touchStart", "touchEnd"])
+      await this.browser.send("Input.dispatchTouchEvent",
+        { type, touchPoints: type === "touchStart" ? [{ x: point.x, y: point.y }] : [] }, this.page.sessionId);
   }
 
   // From the main menu into a model's window, started.
@@ -143,6 +160,10 @@ const kPageHelpers = `
     return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
   };
   Zb.has = function (caption) { return !!Zb.button(caption); };
+  Zb.rect = function (el) {
+    const r = el.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  };
   Zb.focused = function () {
     const f = Zb.top() && Zb.top().querySelector(".zb-focus");
     return f ? (f.getAttribute("aria-label") || f.textContent.trim()) : "";
@@ -153,7 +174,10 @@ const kPageHelpers = `
       .find((l) => (l.getAttribute("aria-label") || "").startsWith(what + ":"));
     return label ? label.textContent.trim() : null;
   };
+  // What the canvas shows once the changes waiting for the next frame are
+  // on it.
   Zb.field = function () {
+    Zb.flush();
     const c = Zb.top() && Zb.top().querySelector("canvas");
     if (!c) return null;
     const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
@@ -216,7 +240,188 @@ async function Roads(browser, pagePath, shots) {
     `!document.getElementById("ended").hidden && document.getElementById("stage").hidden`);
   if (!(await s.query(`document.getElementById("ended").textContent.includes("Program skončil.")`)))
     throw new Failure("the ended page does not say so");
+  // The keyboard on the ended page: "Spustit znovu" has the focus, Enter
+  // starts the program again.
+  await s.until("the focus on Spustit znovu", `document.activeElement === document.getElementById("restart")`);
+  const reloaded = s.browser.waitFor("Page.loadEventFired", s.page.sessionId, 30000);
+  await s.key("Enter");
+  await reloaded;
+  await s.until("the program started again", `Zb.windows().length === 1 && Zb.has("Konec")`, 30000);
   s.check("Konec");
+}
+
+// The captions a pupil follows in each language, as the translators wrote
+// them, and the page's words.
+const kLanguages = [
+  { code: "en", models: ["Brownian motion", "Diffusion", "Gelvany 1", "Gelvany 2"], run: "Run",
+    generate: "Generate", start: "Start", stop: "Stop", menu: "Menu", close: "Close", fullScreen: "Full screen" },
+  { code: "sk", models: ["Brownov pohyb", "Difúzia", "Gelvany 1", "Gelvany 2"], run: "Spustiť",
+    generate: "Generovať", start: "Štart", stop: "Stop", menu: "Menu", close: "Koniec", fullScreen: "Celá obrazovka" },
+];
+const kShotNames = ["brownian", "diffusion", "crystal1", "crystal2"];
+
+async function Languages(browser, pagePath, shots) {
+  for (const l of kLanguages) {
+    const s = await Session.open(browser, pagePath, `?lang=${l.code}`);
+    try {
+      const page = await s.query(`[document.documentElement.lang, document.getElementById("fullscreen").textContent,
+        document.getElementById("language").value]`);
+      if (JSON.stringify(page) !== JSON.stringify([l.code, l.fullScreen, l.code]))
+        throw new Failure(`the page's words and choice: ${page.join(" / ")}`);
+      if (shots) await s.screenshot(join(shots, `web-${l.code}-menu.png`));
+      for (let i = 0; i < l.models.length; ++i) {
+        await s.click(l.models[i]);
+        await s.until("the introduction", `Zb.windows().length === 2 && Zb.has(${JSON.stringify(l.run)})`);
+        // A screen reader reads the paragraphs, each whole, before the buttons.
+        const reading = await s.query(`(() => { const parts = [...Zb.top().querySelector(".zb-client").children];
+          const said = parts.filter((e) => e.classList.contains("zb-said"));
+          const pieces = parts.filter((e) => e.classList.contains("zb-label") && e.getAttribute("aria-hidden") !== "true");
+          const firstButton = parts.findIndex((e) => e.classList.contains("zb-button"));
+          return { said: said.length, before: said.every((e) => parts.indexOf(e) < firstButton),
+                   longPieces: pieces.filter((e) => e.textContent.length > 60).length }; })()`);
+        if (reading.said < 3 || !reading.before || reading.longPieces)
+          throw new Failure(`${l.models[i]}: the introduction reads ${JSON.stringify(reading)}`);
+        if (shots) await s.screenshot(join(shots, `web-${l.code}-intro-${kShotNames[i]}.png`));
+        await s.click(l.run);
+        await s.until("the simulation", `Zb.windows().length === 3 && Zb.has(${JSON.stringify(l.generate)})`);
+        await s.click(l.start);
+        await s.until("Start turning into Stop", `Zb.has(${JSON.stringify(l.stop)})`);
+        if (shots) {
+          await sleep(1000);
+          await s.screenshot(join(shots, `web-${l.code}-${kShotNames[i]}.png`));
+        }
+        await s.click(l.stop);
+        await s.until("Stop turning into Start", `Zb.has(${JSON.stringify(l.start)})`);
+        await s.click(l.menu);
+        await s.until("the main menu again", `Zb.windows().length === 1 && Zb.has(${JSON.stringify(l.close)})`);
+      }
+      s.check(l.code);
+    } catch (e) {
+      throw new Failure(`${l.code}: ${e.message}`);
+    }
+  }
+  // Czech unless chosen; the choice beside "Celá obrazovka" is kept.
+  const s = await Session.open(browser, pagePath);
+  await s.until("Czech by default", `Zb.has("Konec") && document.documentElement.lang === "cs"`);
+  await s.eval(`(() => { const c = document.getElementById("language"); c.value = "sk";
+    c.dispatchEvent(new Event("change")); })()`);
+  await s.browser.navigate(s.page, pathToFileURL(resolve(pagePath)).href);
+  await s.until("Slovak, as chosen before", `Zb.windows().length === 1 && Zb.has("Koniec")`, 30000);
+  await s.eval(`localStorage.removeItem("zorbelin.language")`);
+  s.check("the language choice");
+
+// A model left running leaves no ticks behind: after "Menu" (or the close
+// box) the page repaints no field; the main menu shows its focus mark, and
+// the windows beneath a modal one are inert.
+async function LeftRunning(browser, pagePath) {
+  const s = await Session.open(browser, pagePath);
+  for (const [menu, back] of [["Gelvany 2", "Menu"], ["Difúze", "close"]]) {
+    await s.startModel(menu);
+    if (!(await s.query(`Zb.windows()[0].inert && Zb.windows()[1].inert && !Zb.top().inert`)))
+      throw new Failure(`${menu}: the windows beneath the simulation are not inert`);
+    const running = await s.query("Zb.frames");
+    await s.until(`${menu} ticking`, `Zb.frames > ${running} + 5`);
+    await s.click(back === "Menu" ? "Menu" : "close");
+    await s.until("the main menu again", `Zb.windows().length === 1`);
+    await s.settle();
+    const frames = await s.query("Zb.frames");
+    await sleep(500);
+    const later = await s.query("Zb.frames");
+    if (later !== frames) throw new Failure(`${menu} left by ${back}: ${later - frames} repaints in 0.5 s on the main menu`);
+    if ((await s.query("Zb.focused()")) !== menu)
+      throw new Failure(`${menu} left by ${back}: focus mark on "${await s.query("Zb.focused()")}", wanted "${menu}"`);
+    if (!(await s.query(`document.activeElement === Zb.top().querySelector(".zb-focus") && !Zb.top().inert`)))
+      throw new Failure(`${menu} left by ${back}: the browser's focus is not the program's`);
+  }
+  s.check("left running");
+}
+
+// Keys act once per press; a double click (or double tap) that opens a
+// window does not act on the window it opened.
+async function OncePerPress(browser, pagePath) {
+  const s = await Session.open(browser, pagePath);
+  await s.startModel("Brownův pohyb");
+  await s.click("Stop");
+  await s.until("Start again", `Zb.has("Start")`);
+  while ((await s.query("Zb.focused()")) !== "Start") {
+    await s.key("Tab");
+    await s.settle();
+  }
+  await s.key(" ", false, 5);
+  await s.settle();
+  if (!(await s.query(`Zb.has("Stop")`))) throw new Failure("Space held on Start: not once Stop");
+  await s.key("Enter", false, 4);
+  await s.settle();
+  if (!(await s.query(`Zb.has("Start")`))) throw new Failure("Enter held on Stop: not once Start");
+  await s.click("Menu");
+  await s.until("the main menu", `Zb.windows().length === 1`);
+
+  const at = await s.query(`Zb.centre(Zb.button("Difúze"))`);
+  const press = async (clickCount) => {
+    for (const type of ["mousePressed", "mouseReleased"])
+      await s.browser.send("Input.dispatchMouseEvent",
+        { type, x: at.x, y: at.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount }, s.page.sessionId);
+  };
+  await press(1);
+  await s.until("the introduction", `Zb.windows().length === 2`);
+  await press(2);
+  await s.settle();
+  if ((await s.query("Zb.windows().length")) !== 2)
+    throw new Failure("the second click of a double click acted on the window the first opened");
+  s.check("once per press");
+}
+
+// The page on a phone and a tablet, upright and on its side: the windows
+// inside the visible part, "Celá obrazovka" beside them, every control
+// reachable by a tap.
+const kScreens = [
+  { name: "phone", width: 390, height: 844, deviceScaleFactor: 3, mobile: true },
+  { name: "phone-landscape", width: 844, height: 390, deviceScaleFactor: 3, mobile: true },
+  { name: "tablet", width: 768, height: 1024, deviceScaleFactor: 2, mobile: true },
+  { name: "tablet-landscape", width: 1024, height: 768, deviceScaleFactor: 2, mobile: true },
+  { name: "desktop", width: 1280, height: 900, deviceScaleFactor: 1, mobile: false },
+  { name: "small", width: 800, height: 600, deviceScaleFactor: 1, mobile: false },
+];
+
+async function Fit(browser, pagePath, shots) {
+  for (const screen of kScreens) {
+    const s = await Session.open(browser, pagePath, "", screen);
+    const where = `${screen.name} ${screen.width}x${screen.height}`;
+    const inside = async (what) => {
+      const ok = await s.query(`(() => { const v = window.visualViewport; const r = Zb.rect(${what});
+        return r.left >= -0.5 && r.top >= -0.5 && r.right <= v.width + 0.5 && r.bottom <= v.height + 0.5; })()`);
+      if (!ok) throw new Failure(`${where}: ${what} reaches beyond the visible page: ${JSON.stringify(await s.query(`Zb.rect(${what})`))}`);
+    };
+    const apart = async (a, b) => {
+      const ok = await s.query(`(() => { const p = Zb.rect(${a}), q = Zb.rect(${b});
+        return p.right <= q.left || q.right <= p.left || p.bottom <= q.top || q.bottom <= p.top; })()`);
+      if (!ok) throw new Failure(`${where}: ${a} covers ${b}`);
+    };
+    const full = `document.getElementById("fullscreen")`;
+    await inside("Zb.top()");
+    await inside(full);
+    await apart(full, "Zb.top()");
+    if (shots) await s.screenshot(join(shots, `web-fit-${screen.name}-menu.png`));
+    if (screen.mobile) {
+      await s.tap(await s.query(`Zb.centre(Zb.button("Gelvany 2"))`));
+      await s.until(`${where}: a tap opening the introduction`, `Zb.has("Spustit")`);
+      await s.tap(await s.query(`Zb.centre(Zb.button("Spustit"))`));
+      await s.until(`${where}: a tap opening the simulation`, `Zb.has("Generování")`);
+      await inside("Zb.top()");
+      await apart(full, "Zb.top()");
+      // A tap just below the drawn arrow still reaches it.
+      const arrow = await s.query(`Zb.rect(Zb.top().querySelector(".zb-scrollbar .zb-more"))`);
+      await s.tap({ x: (arrow.left + arrow.right) / 2, y: arrow.bottom + 2 });
+      await s.until(`${where}: a tap beside the arrow`, `Zb.readOut("Teplota") === "2"`);
+      await s.tap(await s.query(`Zb.centre(Zb.button("Start"))`));
+      await s.until(`${where}: a tap on Start`, `Zb.has("Stop")`);
+      if (shots) await s.screenshot(join(shots, `web-fit-${screen.name}-crystal2.png`));
+      const close = await s.query(`Zb.rect(Zb.button("close"))`);
+      await s.tap({ x: close.left - 3, y: close.bottom + 3 });
+      await s.until(`${where}: a tap beside the close box`, `Zb.windows().length === 1`);
+    }
+    s.check(where);
+  }
 }
 
 async function Keys(browser, pagePath) {
@@ -354,31 +559,15 @@ async function ErrorBox(browser, testPagePath) {
   s.check("error box");
 }
 
-// Crystal 2 running for five seconds, once warm: ticks per second (one
-// repaint a tick, Zb.frames), the page's CPU time and its longest task, for
-// bench/RESULTS.md.
+// Crystal 2 and diffusion running at 1×, 2× and 4× CPU throttling, and the
+// renderer's memory beside an empty page's, printed for bench/RESULTS.md
+// (speed-in-browser.mjs; no figure is checked).
 async function Speed(browser, pagePath) {
-  const s = await Session.open(browser, pagePath);
-  await s.startModel("Gelvany 2");
-  // The first seconds fill the pair tables; then it runs as it will.
-  await sleep(5000);
-  await s.browser.send("Performance.enable", {}, s.page.sessionId);
-  const metric = async () => {
-    const { metrics } = await s.browser.send("Performance.getMetrics", {}, s.page.sessionId);
-    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
-  };
-  await s.eval(`(() => { Zb.longest = 0; new PerformanceObserver((list) => {
-    for (const e of list.getEntries()) Zb.longest = Math.max(Zb.longest, e.duration); }).observe({ entryTypes: ["longtask"] }); })()`);
-  const a = await metric();
-  const frames = await s.query("Zb.frames");
-  await sleep(5000);
-  const b = await metric();
-  const ticks = (await s.query("Zb.frames")) - frames;
-  const seconds = b.Timestamp - a.Timestamp;
-  const cpu = (b.TaskDuration - a.TaskDuration) / seconds;
-  console.log(`crystal 2 running: ${(ticks / seconds).toFixed(1)} ticks/s, ` +
-    `page busy ${(100 * cpu).toFixed(1)} % of a core, longest task ${(await s.query("Zb.longest")).toFixed(0)} ms`);
-  s.check("crystal 2 running");
+  for (const menu of kModels)
+    for (const rate of kRates)
+      console.log(`${menu}, ${rate}× throttling: ${Describe(await MeasureRun(browser, pagePath, menu, rate))}`);
+  const m = await MeasureMemory(browser, pagePath);
+  console.log(`renderer memory after all four models ${m.programMb.toFixed(0)} MB, empty page ${m.emptyMb.toFixed(0)} MB`);
 }
 
 async function Main() {
@@ -402,9 +591,13 @@ async function Main() {
   try {
     for (const [name, run] of [["roads", () => Roads(browser, pagePath, shots)],
       ["keys and mouse", () => Keys(browser, pagePath)],
+      ["left running", () => LeftRunning(browser, pagePath)],
+      ["once per press", () => OncePerPress(browser, pagePath)],
+      ["fit and touch", () => Fit(browser, pagePath, shots)],
       ["pixels", () => Pixels(browser, testPagePath, lab, work)],
       ["error box", () => ErrorBox(browser, testPagePath)],
-      ["speed", () => Speed(browser, pagePath)]]) {
+      ["speed", () => Speed(browser, pagePath)],
+      ["languages", () => Languages(browser, pagePath, shots)]]) {
       try {
         await run();
         console.log(`${name}: ok`);

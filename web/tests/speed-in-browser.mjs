@@ -1,0 +1,173 @@
+// The browser edition's speed, as bench/RESULTS.md records it: crystal 2 and
+// diffusion running in headless Chromium with the CPU throttled 1×, 2× and
+// 4× (DevTools' Emulation.setCPUThrottlingRate standing in for slower
+// devices): ticks per second (one repaint of the field a tick), the page's
+// main-thread time and the renderer's CPU time; then the renderer's resident
+// memory after all four models beside an empty page's. It reports and checks
+// no figure.
+//
+//   node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [CHROMIUM]
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+import { ChromiumPipe } from "./ChromiumPipe.mjs";
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export const kRates = [1, 2, 4];
+export const kModels = ["Gelvany 2", "Difúze"];
+
+// The top window's button by its caption, as a point to click.
+const kButtonAt = (caption) => `(() => {
+  const w = [...document.querySelectorAll("#desk > .zb-window:not([hidden])")]
+    .sort((a, b) => Number(a.style.zIndex) - Number(b.style.zIndex)).pop();
+  const b = w && [...w.querySelectorAll(".zb-button")].find((e) => e.textContent.trim() === ${JSON.stringify(caption)});
+  if (!b) return null;
+  const r = b.getBoundingClientRect();
+  return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+})()`;
+
+async function Open(browser, file) {
+  const page = await browser.newPage();
+  await browser.send("Emulation.setDeviceMetricsOverride",
+    { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false }, page.sessionId);
+  await browser.navigate(page, pathToFileURL(resolve(file)).href);
+  return page;
+}
+
+async function Until(browser, page, condition, timeoutMs = 60000) {
+  const started = Date.now();
+  while (!(await browser.evaluate(page, condition))) {
+    if (Date.now() - started > timeoutMs) throw new Error(`not within ${timeoutMs} ms: ${condition}`);
+    await sleep(20);
+  }
+}
+
+async function Click(browser, page, caption) {
+  await Until(browser, page, `!!${kButtonAt(caption)}`);
+  const at = await browser.evaluate(page, kButtonAt(caption));
+  for (const type of ["mousePressed", "mouseReleased"])
+    await browser.send("Input.dispatchMouseEvent",
+      { type, x: at.x, y: at.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 }, page.sessionId);
+}
+
+async function StartModel(browser, page, menu) {
+  await Click(browser, page, menu);
+  await Click(browser, page, "Spustit");
+  await Click(browser, page, "Start");
+  await Until(browser, page, `!!${kButtonAt("Stop")}`);
+}
+
+// The renderer processes: pid → CPU seconds.
+async function Renderers(browser) {
+  const { processInfo } = await browser.send("SystemInfo.getProcessInfo");
+  return new Map(processInfo.filter((p) => p.type === "renderer").map((p) => [p.id, p.cpuTime]));
+}
+
+function ResidentMb(pid) {
+  try {
+    const m = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, "utf8"));
+    return m ? Number(m[1]) / 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+
+// One model running at one throttling: warmed up (its pair tables filled),
+// then measured.
+export async function MeasureRun(browser, file, menu, rate, { warmMs = 5000, measureMs = 5000 } = {}) {
+  const page = await Open(browser, file);
+  try {
+    await Until(browser, page, `!!${kButtonAt("Konec")}`);
+    await StartModel(browser, page, menu);
+    await browser.send("Emulation.setCPUThrottlingRate", { rate }, page.sessionId);
+    await sleep(warmMs);
+    await browser.send("Performance.enable", {}, page.sessionId);
+    const metric = async () => {
+      const { metrics } = await browser.send("Performance.getMetrics", {}, page.sessionId);
+      return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+    };
+    const r0 = await Renderers(browser);
+    const a = await metric();
+    const f0 = await browser.evaluate(page, "Zb.frames");
+    await sleep(measureMs);
+    const b = await metric();
+    const f1 = await browser.evaluate(page, "Zb.frames");
+    const r1 = await Renderers(browser);
+    const seconds = b.Timestamp - a.Timestamp;
+    // The page's renderer: the one that worked most meanwhile.
+    let renderer = 0;
+    for (const [pid, cpu] of r1) renderer = Math.max(renderer, cpu - (r0.get(pid) ?? cpu));
+    return {
+      ticks: (f1 - f0) / seconds,
+      busy: (b.TaskDuration - a.TaskDuration) / seconds,
+      renderer: renderer / seconds,
+    };
+  } finally {
+    await browser.send("Target.closeTarget", { targetId: page.targetId });
+  }
+}
+
+// Resident memory of the largest renderer: an empty page, then the program
+// after all four models have run a few seconds each.
+export async function MeasureMemory(browser, file) {
+  const largest = async () => Math.max(0, ...[...(await Renderers(browser)).keys()].map(ResidentMb));
+  const empty = await browser.newPage();
+  await browser.navigate(empty, "data:text/html,<p>empty</p>");
+  await sleep(1000);
+  const emptyMb = await largest();
+  await browser.send("Target.closeTarget", { targetId: empty.targetId });
+  const page = await Open(browser, file);
+  await Until(browser, page, `!!${kButtonAt("Konec")}`);
+  for (const menu of ["Brownův pohyb", "Difúze", "Gelvany 1", "Gelvany 2"]) {
+    await StartModel(browser, page, menu);
+    await sleep(3000);
+    await Click(browser, page, "Menu");
+    await Until(browser, page, `!!${kButtonAt("Konec")}`);
+  }
+  const programMb = await largest();
+  await browser.send("Target.closeTarget", { targetId: page.targetId });
+  return { emptyMb, programMb };
+}
+
+export function Describe(run) {
+  return `${run.ticks.toFixed(1)} ticks/s, page busy ${(100 * run.busy).toFixed(0)} %, ` +
+    `renderer ${(100 * run.renderer).toFixed(0)} % of a core`;
+}
+
+async function Main() {
+  const args = process.argv.slice(2);
+  const option = (name, fallback) => {
+    const at = args.indexOf(name);
+    if (at < 0) return fallback;
+    return args.splice(at, 2)[1];
+  };
+  const baseline = option("--baseline", null);
+  const rounds = Number(option("--rounds", "1"));
+  const [file, chromium = "/usr/bin/chromium"] = args;
+  if (!file) {
+    console.error("usage: node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [CHROMIUM]");
+    return 2;
+  }
+  const pages = baseline ? [["baseline", baseline], ["this", file]] : [["this", file]];
+  const browser = await ChromiumPipe.launch(chromium);
+  try {
+    for (let round = 1; round <= rounds; ++round)
+      for (const menu of kModels)
+        for (const rate of kRates)
+          for (const [name, path] of pages)
+            console.log(`round ${round}, ${menu}, ${rate}× throttling, ${name}: ` +
+              Describe(await MeasureRun(browser, path, menu, rate)));
+    for (const [name, path] of pages) {
+      const m = await MeasureMemory(browser, path);
+      console.log(`memory, ${name}: renderer ${m.programMb.toFixed(0)} MB after all four models, ` +
+        `empty page ${m.emptyMb.toFixed(0)} MB (${(m.programMb / m.emptyMb).toFixed(2)}×)`);
+    }
+  } finally {
+    await browser.close();
+  }
+  return 0;
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1]).href) process.exitCode = await Main();
