@@ -44,5 +44,5 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm2::TForm2() : TIntroForm(kContent, [] { return Form3; })
 {
-    SetAccessibleName(i18n::Tr("Brownův pohyb – úvod"));
+    SetAccessibleName(zorbelin::i18n::Tr("Brownův pohyb – úvod"));
 }

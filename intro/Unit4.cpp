@@ -54,6 +54,6 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm4::TForm4() : TIntroForm(kContent, [] { return Form5; })
 {
-    SetAccessibleName(i18n::Tr("Difúze – úvod"));
+    SetAccessibleName(zorbelin::i18n::Tr("Difúze – úvod"));
     StaticText3 = PieceAt(24, 200);
 }

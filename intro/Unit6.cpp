@@ -1,7 +1,7 @@
 #include "Unit6.h"
 
-#include "i18n/Tr.h"
 #include "crystal/ui/Unit7.h"
+#include "i18n/Tr.h"
 #include "toolkit/Fonts.h"
 
 TForm6* Form6 = nullptr;
@@ -48,7 +48,7 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm6::TForm6() : TIntroForm(kContent, [] { return Form7; })
 {
-    SetAccessibleName(i18n::Tr("Gelvany 1 – úvod"));
+    SetAccessibleName(zorbelin::i18n::Tr("Gelvany 1 – úvod"));
     StaticText4 = PieceAt(400, 96);
     StaticText15 = PieceAt(136, 264);
 }

@@ -1,7 +1,7 @@
 #include "Unit8.h"
 
-#include "i18n/Tr.h"
 #include "crystal/ui/Unit9.h"
+#include "i18n/Tr.h"
 
 TForm8* Form8 = nullptr;
 
@@ -46,5 +46,5 @@ const zorbelin::intro::IntroContent kContent{
 
 TForm8::TForm8() : TIntroForm(kContent, [] { return Form9; })
 {
-    SetAccessibleName(i18n::Tr("Gelvany 2 – úvod"));
+    SetAccessibleName(zorbelin::i18n::Tr("Gelvany 2 – úvod"));
 }

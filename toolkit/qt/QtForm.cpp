@@ -65,7 +65,6 @@ std::vector<QtForm*> ShownChain()
 
 bool movingChain = false;
 
-
 // The form's children as a screen reader walks them: the texts and pictures
 // in the order they were made (a paragraph's later pieces left out: its
 // first piece reads it whole), then the tab stops in tab order.
