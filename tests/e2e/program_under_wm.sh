@@ -350,7 +350,10 @@ done
 sim_on_top "the size requests"
 
 # Minimising one window minimises the chain; restoring one restores it.
-for w in "$sim" "$menu"; do
+# xfwm4 gives a dialog no minimise button: there the main menu's is the way.
+minimise_from=("$sim" "$menu")
+[ "$wm_name" != xfwm4 ] || minimise_from=("$menu")
+for w in "${minimise_from[@]}"; do
     xdotool windowminimize "$w"
     for v in $chain; do wait_for 'iconic "$v"' "minimising $w left window $v on the screen"; done
     wmctrl -i -a "$menu"
