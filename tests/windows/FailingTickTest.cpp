@@ -13,20 +13,11 @@ namespace {
 TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
 {
     ShowMainMenu();
-    // Brownian motion runs hidden all along: its ticks show whether the
-    // program goes on while the box is open.
-    RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn1); },
-              [] {
-                  Click(Form3->BitBtn2);
-                  Click(Form3->BitBtn3);
-              }});
+    // (That the program goes on under the open box is ErrorBoxTest's.)
     std::vector<std::string> shown;
-    int boxesWithTicks = 0;
     ReplaceErrorBox([&](const std::string& text) {
         shown.push_back(text);
-        const auto x = Unit3::Model().PosX;
         Pump(40);
-        boxesWithTicks += Unit3::Model().PosX != x;
     });
     RunSteps({
         [] { Click(Form1->BitBtn3); },
@@ -40,7 +31,6 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
             Pump(200);
             ASSERT_GE(shown.size(), 2u) << "every failing tick reports, one box at a time";
             EXPECT_EQ(shown[0], "Invalid floating point operation.");
-            EXPECT_GT(boxesWithTicks, 0) << "other windows tick while the box is open";
             EXPECT_EQ(Form7->Running, 1) << "a failing tick does not stop the timer";
             EXPECT_TRUE(Form7->Timer1->Enabled());
 
@@ -57,7 +47,7 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
             Click(Form7->BitBtn3); // "Menu"
         },
     });
-    // And the program goes on as before; reopening stops the hidden model.
+    // And the program goes on as before.
     EXPECT_EQ(VisibleForms(), std::vector<TForm*>{Form1});
     EXPECT_TRUE(Form1->Enabled());
     RunSteps({[] { Click(Form1->BitBtn1); }, [] { Click(Form2->BitBtn1); },

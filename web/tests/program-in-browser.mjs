@@ -309,6 +309,7 @@ async function Languages(browser, pagePath, shots) {
   await s.until("Slovak, as chosen before", `Zb.windows().length === 1 && Zb.has("Koniec")`, 30000);
   await s.eval(`localStorage.removeItem("zorbelin.language")`);
   s.check("the language choice");
+}
 
 // A model left running leaves no ticks behind: after "Menu" (or the close
 // box) the page repaints no field; the main menu shows its focus mark, and
