@@ -461,8 +461,8 @@ private:
             const bool running = running_[static_cast<std::size_t>(n)];
             // A window closed while running keeps Running and its caption, and
             // its timer stops at the first tick after closing.
-            const bool timerAsRuled = f->Visible() ? f->Timer1->Enabled() == running
-                                                   : running || !f->Timer1->Enabled();
+            const bool timerAsRuled =
+                f->Visible() ? f->Timer1->Enabled() == running : running || !f->Timer1->Enabled();
             if ((f->Running == 1) != running || !timerAsRuled)
                 return R({"running", form + ": Running " + std::to_string(f->Running) + ", timer " +
                                          (f->Timer1->Enabled() ? "on" : "off") +

@@ -78,32 +78,10 @@ void DrawFocusFrame(QWidget* widget, QRect frame)
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
 }
 
-// A window reads as a frame (the main menu) or a dialog (the others), modal
-// while it is shown modally.
-class AccessibleForm final : public QAccessibleWidget {
-public:
-    explicit AccessibleForm(QtForm* form)
-        : QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
-                                                                   : QAccessible::Window),
-          form_(form)
-    {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.modal = form_->Form().Modal();
-        return state;
-    }
-
-private:
-    QtForm* form_;
-};
-
-QAccessibleInterface* AccessibleWindowsAndImages(const QString&, QObject* object)
+QAccessibleInterface* AccessibleImages(const QString&, QObject* object)
 {
     if (auto* image = dynamic_cast<QtImage*>(object))
         return new QAccessibleWidget(image, QAccessible::Graphic);
-    if (auto* form = dynamic_cast<QtForm*>(object))
-        return new AccessibleForm(form);
     return nullptr;
 }
 
@@ -126,8 +104,8 @@ QPalette KeepColoursWhenDisabled(QPalette palette)
 void InstallAccessibleImages()
 {
     // Once per application object: Qt forgets its factories with it.
-    QAccessible::removeFactory(AccessibleWindowsAndImages);
-    QAccessible::installFactory(AccessibleWindowsAndImages);
+    QAccessible::removeFactory(AccessibleImages);
+    QAccessible::installFactory(AccessibleImages);
 }
 
 QtButton::QtButton(TBitBtn& button, QWidget* parent, std::string_view caption, TBounds bounds,

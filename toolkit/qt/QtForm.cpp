@@ -70,7 +70,18 @@ bool movingChain = false;
 // first piece reads it whole), then the tab stops in tab order.
 class AccessibleForm final : public QAccessibleWidget {
 public:
-    explicit AccessibleForm(QtForm* form) : QAccessibleWidget(form) {}
+    // A frame (the main menu) or a dialog (the others), modal while it is
+    // shown modally.
+    explicit AccessibleForm(QtForm* form)
+        : QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
+                                                                   : QAccessible::Window)
+    {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = static_cast<QtForm*>(widget())->Form().Modal();
+        return state;
+    }
 
     int childCount() const override { return int(Children().size()); }
     QAccessibleInterface* child(int index) const override
