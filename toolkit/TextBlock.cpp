@@ -37,15 +37,15 @@ struct Paragraph {
     std::size_t Begin, End; // pieces
 };
 
-std::vector<Paragraph> ParagraphsOf(const TextBlockSpec& spec)
+std::vector<Paragraph> ParagraphsOf(const TextBlockSpec& design)
 {
     std::vector<Paragraph> paragraphs;
-    for (std::size_t i = 0; i < spec.Pieces.size(); ++i) {
-        const int top = spec.Pieces[i].Top;
+    for (std::size_t i = 0; i < design.Pieces.size(); ++i) {
+        const int top = design.Pieces[i].Top;
         const bool starts =
             paragraphs.empty() ||
-            std::any_of(spec.ParagraphTops.begin(), spec.ParagraphTops.end(),
-                        [&](int t) { return t == top && spec.Pieces[i - 1].Top != top; });
+            std::any_of(design.ParagraphTops.begin(), design.ParagraphTops.end(),
+                        [&](int t) { return t == top && design.Pieces[i - 1].Top != top; });
         if (starts)
             paragraphs.push_back({i, i + 1});
         else
@@ -231,14 +231,14 @@ void FlowLinePieces(const std::vector<TStaticText*>& pieces)
     }
 }
 
-std::vector<std::string> ParagraphSources(const TextBlockSpec& spec)
+std::vector<std::string> ParagraphSources(const TextBlockSpec& design)
 {
     std::vector<std::string> sources;
-    for (const Paragraph& p : ParagraphsOf(spec)) {
-        const FontSpec plain = StyleOf(spec.Pieces[p.Begin], "", 0);
+    for (const Paragraph& p : ParagraphsOf(design)) {
+        const FontSpec plain = StyleOf(design.Pieces[p.Begin], "", 0);
         std::string source;
         for (std::size_t i = p.Begin; i < p.End; ++i) {
-            const TextPiece& piece = spec.Pieces[i];
+            const TextPiece& piece = design.Pieces[i];
             if (i > p.Begin && !StartsWithPunctuation(piece.Text))
                 source += ' ';
             const bool em = !SameStyle(StyleOf(piece, "", 0), plain);
@@ -250,14 +250,15 @@ std::vector<std::string> ParagraphSources(const TextBlockSpec& spec)
     return sources;
 }
 
-TextBlock AddTextBlock(TForm* parent, const TextBlockSpec& spec, const char* face, int pixelHeight)
+TextBlock AddTextBlock(TForm* parent, const TextBlockSpec& design, const char* face,
+                       int pixelHeight)
 {
     TextBlock block;
-    const std::vector<Paragraph> paragraphs = ParagraphsOf(spec);
-    const std::vector<std::string> sources = ParagraphSources(spec);
+    const std::vector<Paragraph> paragraphs = ParagraphsOf(design);
+    const std::vector<std::string> sources = ParagraphSources(design);
     std::vector<std::size_t> leads; // the first text of each paragraph, in block.Texts
     if (i18n::Language() == i18n::kSourceLanguage) {
-        block.Texts = AddTextPieces(parent, spec.Pieces, face, pixelHeight);
+        block.Texts = AddTextPieces(parent, design.Pieces, face, pixelHeight);
         block.ByPiece = block.Texts;
         for (const Paragraph& p : paragraphs)
             leads.push_back(p.Begin);
@@ -267,15 +268,15 @@ TextBlock AddTextBlock(TForm* parent, const TextBlockSpec& spec, const char* fac
             if (auto* control = dynamic_cast<TControl*>(component))
                 obstacles.push_back(control->Bounds());
         int top = 0;
-        block.ByPiece.assign(spec.Pieces.size(), nullptr);
+        block.ByPiece.assign(design.Pieces.size(), nullptr);
         for (std::size_t n = 0; n < paragraphs.size(); ++n) {
             const Paragraph& p = paragraphs[n];
-            const TextPiece& first = spec.Pieces[p.Begin];
+            const TextPiece& first = design.Pieces[p.Begin];
             const FontSpec plain = StyleOf(first, face, pixelHeight);
             FontSpec em = plain;
             for (std::size_t i = p.Begin; i < p.End; ++i)
-                if (!SameStyle(StyleOf(spec.Pieces[i], face, pixelHeight), plain)) {
-                    em = StyleOf(spec.Pieces[i], face, pixelHeight);
+                if (!SameStyle(StyleOf(design.Pieces[i], face, pixelHeight), plain)) {
+                    em = StyleOf(design.Pieces[i], face, pixelHeight);
                     break;
                 }
             const std::size_t lead = block.Texts.size();
@@ -283,7 +284,7 @@ TextBlock AddTextBlock(TForm* parent, const TextBlockSpec& spec, const char* fac
                                 first.Left, std::max(top, first.Top), obstacles, block.Texts);
             leads.push_back(lead);
             for (std::size_t i = p.Begin; i < p.End; ++i) {
-                const bool isEm = !SameStyle(StyleOf(spec.Pieces[i], face, pixelHeight), plain);
+                const bool isEm = !SameStyle(StyleOf(design.Pieces[i], face, pixelHeight), plain);
                 for (std::size_t t = lead; t < block.Texts.size() && !block.ByPiece[i]; ++t)
                     if (!isEm || SameStyle(em, plain) || block.Texts[t]->FontColor() == em.Color)
                         block.ByPiece[i] = block.Texts[t];
