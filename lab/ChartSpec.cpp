@@ -1,6 +1,7 @@
 #include "ChartSpec.h"
 
 #include "SafeFile.h"
+#include "Say.h"
 
 #include <algorithm>
 #include <charconv>
@@ -50,8 +51,8 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
         if (line.empty())
             continue;
         if (line.find(';') != std::string::npos)
-            fail("fields separated by ';' (a spreadsheet's export with decimal commas?); "
-                 "plot reads commas between fields and decimal points");
+            fail(Say("pole oddělená ';' (export tabulkového procesoru s desetinnými čárkami?); "
+                     "plot čte čárky mezi poli a desetinné tečky"));
         const auto fields = SplitFields(line);
         if (table.Header.empty()) {
             for (const auto f : fields)
@@ -59,28 +60,29 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
             continue;
         }
         if (fields.size() != table.Header.size())
-            fail("expected " + std::to_string(table.Header.size()) + " fields, found " +
-                 std::to_string(fields.size()) +
-                 (fields.size() > table.Header.size() ? " (decimal commas?)" : ""));
+            fail(Say(fields.size() > table.Header.size()
+                         ? "čekáno {1} polí, nalezeno {2} (desetinné čárky?)"
+                         : "čekáno {1} polí, nalezeno {2}",
+                     {std::to_string(table.Header.size()), std::to_string(fields.size())}));
         std::vector<double> row;
         row.reserve(fields.size());
         for (const auto f : fields) {
             double v = 0;
             const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
             if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size())
-                fail("not a number: '" + std::string(f) + "'");
+                fail(Say("není číslo: '{1}'", {f}));
             if (!std::isfinite(v))
-                fail("not a finite number: '" + std::string(f) + "'");
+                fail(Say("není konečné číslo: '{1}'", {f}));
             row.push_back(v);
         }
         table.Rows.push_back(std::move(row));
     }
     if (in.bad())
-        throw FileError("cannot read " + name);
+        throw FileError(Say("nelze číst {1}", {name}));
     if (table.Header.empty())
-        throw FileError(name + ": empty, no header line");
+        throw FileError(Say("{1}: prázdný, bez řádku záhlaví", {name}));
     if (table.Rows.empty())
-        throw FileError(name + ": a header and no rows, nothing to draw");
+        throw FileError(Say("{1}: záhlaví a žádné řádky, není co kreslit", {name}));
     return table;
 }
 

@@ -1,5 +1,6 @@
 // The command lines of zorbelin-lab, parsed into settings. A bad argument is
-// a UsageError whose message is the one line the tool prints.
+// a UsageError whose message is the one line the tool prints (after its
+// name), in the chosen language.
 #pragma once
 
 #include "ModelKind.h"
@@ -12,13 +13,22 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorbelin::lab {
 
 class UsageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(const std::string& message, std::string option = {})
+        : std::runtime_error(message), option_(std::move(option))
+    {}
+    // The long option at fault ("--temperature"); empty when the fault is no
+    // one option's (a missing command or model, a stray word).
+    const std::string& Option() const noexcept { return option_; }
+
+private:
+    std::string option_;
 };
 
 using ClockSetting = model::RunClock;
@@ -78,8 +88,14 @@ struct PlotSettings {
     std::vector<std::string> Labels; // legend names, one per series in order
     std::optional<double> From, To;  // the x range drawn
     bool LogY = false;               // y in powers of ten
-    bool English = false;            // the chart's own words; Czech by default
+    std::string Lang = "cs";         // the chart's own words; Czech by default
 };
+
+// The language of the messages: that of --lang (cs, en or sk) when the
+// arguments give one the catalogs have, else English, the language of a
+// terminal tool; chosen before parsing, so that a bad argument before
+// --lang is told in its language too.
+std::string_view MessageLanguage(std::span<const std::string_view> args);
 
 // The tool's version line, for --version.
 std::string VersionText();

@@ -4,6 +4,7 @@
 #include "LabOptions.h"
 #include "ModelRunner.h"
 #include "SafeFile.h"
+#include "Say.h"
 
 #include "core/Canvas.h"
 
@@ -51,7 +52,7 @@ void WritePositionRows(OutputBuffer& out, std::uint64_t tick, const FrameView& f
 int Finish(OutputBuffer& out)
 {
     if (!out.Flush())
-        ThrowWriteError("standard output", out.Error());
+        ThrowWriteError(Say("standardní výstup"), out.Error());
     return kExitOk;
 }
 
@@ -76,7 +77,7 @@ int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
         WritePositionRows(out, tick, runner.Frame());
         out.EndFrame();
         if (out.Failed())
-            ThrowWriteError("standard output", out.Error());
+            ThrowWriteError(Say("standardní výstup"), out.Error());
     });
     return Finish(out);
 }

@@ -354,6 +354,32 @@ TEST(LabErrors, BadArgumentsGiveOneLineAndExitTwo)
     }
 }
 
+TEST(LabErrors, MessagesInTheLanguageOfLang)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string says; // as the catalogs i18n/po/*.po hold it
+    };
+    for (const Case& c : {
+             // --lang after the argument at fault still chooses its language.
+             Case{{"run", "brownian", "--temperature", "11", "--lang", "sk"},
+                  "zorbelin-lab: --temperature 11: brownian dovoľuje celé číslo od 1 do 10\n"},
+             {{"run", "--lang=cs", "gas"},
+              "zorbelin-lab: gas: neznámý model; použijte brownian, diffusion, crystal1 nebo "
+              "crystal2\n"},
+             {{"measure", "crystal2", "--lang", "en", "--rdf", "--every", "5"},
+              "zorbelin-lab: --every: --rdf measures the final frame only; leave --every out\n"},
+         }) {
+        const Result r = Lab(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, c.says);
+    }
+    const Result unknown = Lab({"bench", "--lang", "de"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(Lines(unknown.err).size() == 1 && unknown.err.find("--lang") != std::string::npos)
+        << unknown.err;
+}
+
 TEST(LabErrors, AllowedValuesAreNamed)
 {
     struct Case {
