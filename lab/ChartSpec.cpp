@@ -19,12 +19,12 @@ int CsvTable::Column(std::string_view name) const
 
 namespace {
 
-std::vector<std::string_view> SplitFields(std::string_view line)
+std::vector<std::string_view> SplitFields(std::string_view line, char separator)
 {
     std::vector<std::string_view> fields;
     std::size_t from = 0;
     while (true) {
-        const auto comma = line.find(',', from);
+        const auto comma = line.find(separator, from);
         fields.push_back(line.substr(from, comma == line.npos ? line.npos : comma - from));
         if (comma == line.npos)
             return fields;
@@ -37,8 +37,9 @@ std::vector<std::string_view> SplitFields(std::string_view line)
 CsvTable ReadCsv(std::istream& in, const std::string& name)
 {
     CsvTable table;
-    std::string line;
+    std::string line, number;
     long lineNumber = 0;
+    char separator = ','; // ';' with decimal commas: the Czech dialect
     auto fail = [&](const std::string& what) {
         throw FileError(name + ":" + std::to_string(lineNumber) + ": " + what);
     };
@@ -50,29 +51,37 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
             line.pop_back();
         if (line.empty())
             continue;
-        if (line.find(';') != std::string::npos)
-            fail(Say("pole oddělená ';' (export tabulkového procesoru s desetinnými čárkami?); "
-                     "plot čte čárky mezi poli a desetinné tečky"));
-        const auto fields = SplitFields(line);
+        if (table.Header.empty() && line.find(';') != std::string::npos)
+            separator = ';';
+        if (separator == ',' && line.find(';') != std::string::npos)
+            fail(Say("pole oddělená ';' pod záhlavím odděleným čárkami; celý soubor potřebuje "
+                     "jeden oddělovač"));
+        const auto fields = SplitFields(line, separator);
         if (table.Header.empty()) {
             for (const auto f : fields)
                 table.Header.emplace_back(f);
             continue;
         }
         if (fields.size() != table.Header.size())
-            fail(Say(fields.size() > table.Header.size()
+            fail(Say(fields.size() > table.Header.size() && separator == ','
                          ? "čekáno {1} polí, nalezeno {2} (desetinné čárky?)"
                          : "čekáno {1} polí, nalezeno {2}",
                      {std::to_string(table.Header.size()), std::to_string(fields.size())}));
         std::vector<double> row;
         row.reserve(fields.size());
-        for (const auto f : fields) {
+        for (const auto field : fields) {
+            std::string_view f = field;
+            if (separator == ';') {
+                number.assign(field);
+                std::replace(number.begin(), number.end(), ',', '.');
+                f = number;
+            }
             double v = 0;
             const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
             if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size())
-                fail(Say("není číslo: '{1}'", {f}));
+                fail(Say("není číslo: '{1}'", {field}));
             if (!std::isfinite(v))
-                fail(Say("není konečné číslo: '{1}'", {f}));
+                fail(Say("není konečné číslo: '{1}'", {field}));
             row.push_back(v);
         }
         table.Rows.push_back(std::move(row));

@@ -23,10 +23,11 @@ struct CsvTable {
     int Column(std::string_view name) const;
 };
 
-// A header line, then at least one row of finite numbers, fields separated
-// by commas; a UTF-8 byte-order mark is skipped. Throws FileError naming
-// `name` and the line at fault, and says so when the file uses ; or
-// decimal commas.
+// A header line, then at least one row of finite numbers; a UTF-8
+// byte-order mark is skipped. Fields are separated by commas, or by
+// semicolons with decimal commas (CsvDialect::Czech) when the header has a
+// semicolon. Throws FileError naming `name` and the line at fault, and says
+// so when the file mixes the two or seems to have decimal commas.
 CsvTable ReadCsv(std::istream& in, const std::string& name);
 
 inline constexpr int kChartWidth = 1000;

@@ -35,16 +35,6 @@ namespace zorbelin::lab {
 
 namespace {
 
-void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, const std::vector<double>& values)
-{
-    out.Unsigned(tick);
-    for (const double v : values) {
-        out.Char(',');
-        out.Double(v);
-    }
-    out.EndRow();
-}
-
 // A run of an ensemble gives up once an earlier one has failed.
 struct Abandoned {};
 
@@ -73,11 +63,10 @@ int CommandRdf(const MeasureSettings& settings, OutputBuffer& out, Progress& pro
             for (int k = 0; k < shells; ++k)
                 sums[k] += g[k];
         });
-    out.Text("r,g");
-    out.EndRow();
+    out.Header("r,g");
     for (int k = 0; k < shells; ++k) {
         out.Double(k + 0.5);
-        out.Char(',');
+        out.Separator();
         out.Double(static_cast<double>(sums[k] / settings.Runs));
         out.EndRow();
     }
@@ -96,11 +85,10 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, st
     const InterruptGuard interrupts(kWholeFrames);
     Progress progress(settings.Run.Ticks * static_cast<std::uint64_t>(settings.Runs), stderr,
                       Progress::StandardErrorIsTerminal(), settings.Runs);
-    OutputBuffer out(stdOut);
+    OutputBuffer out(stdOut, settings.Run.Csv);
     if (settings.Rdf)
         return CommandRdf(settings, out, progress);
-    out.Text(FrameMeasurer(settings.Run, settings.Window).Header());
-    out.EndRow();
+    out.Header(FrameMeasurer(settings.Run, settings.Window).Header());
     if (settings.Runs == 1) {
         FrameMeasurer measurer(settings.Run, settings.Window);
         core::NullCanvas canvas;

@@ -154,7 +154,7 @@ constexpr std::string_view kLangHelp = "the language of the messages: cs, en or 
 
 // The words of the run options as given; checked once the model is known.
 struct RunWords {
-    std::string Model, Temperature, Lattice, Ticks, Seed, Clock, Every, Lang;
+    std::string Model, Temperature, Lattice, Ticks, Seed, Clock, Every, Lang, Csv;
     std::vector<std::string> Changes;
     bool Hash = false;
     CLI::Option* ClockOption = nullptr;
@@ -163,7 +163,20 @@ struct RunWords {
     CLI::Option* TicksOption = nullptr;
     CLI::Option* SeedOption = nullptr;
     CLI::Option* EveryOption = nullptr;
+    CLI::Option* CsvOption = nullptr; // run and measure only
 };
+
+// The table's dialect, for the commands that print CSV.
+void DefineCsv(CLI::App& app, RunWords& w)
+{
+    w.CsvOption = Single(AddOption(app, "--csv-dialect", w.Csv,
+                                   "standard: commas between fields and decimal points "
+                                   "(default); czech: semicolons, decimal commas and a UTF-8 "
+                                   "byte-order mark, as a spreadsheet in a Czech locale opens "
+                                   "it on a double-click"))
+                      ->type_name("D")
+                      ->check(CLI::IsMember({"standard", "czech"}));
+}
 
 constexpr const char* kModelHelp = R"(Models:
   brownian    10 green particles of 50 px in a random walk, field 833 x 505
@@ -409,6 +422,7 @@ void DefineMeasure(CLI::App& app, MeasureWords& w)
         ->type_name("W");
     AddFlag(app, "--rdf", w.Rdf, "print g(r) of the final frame instead (crystal1, crystal2)")
         ->disable_flag_override();
+    DefineCsv(app, w.Run);
 }
 
 void DefineRender(CLI::App& app, RenderWords& w)
@@ -637,6 +651,12 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
             "--lattice", w.Lattice, kMinLattice, kMaxLattice, Allows(m.Name, kMaxLattice)));
     }
     s.Hash = w.Hash;
+    if (w.CsvOption && w.CsvOption->count() > 0) {
+        s.Csv = w.Csv == "czech" ? CsvDialect::Czech : CsvDialect::Standard;
+        if (s.Hash)
+            Fail("--csv-dialect",
+                 Say("--csv-dialect: --hash nevypisuje CSV; vynechte --csv-dialect"));
+    }
     return s;
 }
 
@@ -723,6 +743,7 @@ struct HelpTree {
                 "print one hash line of the state after the final tick "
                 "instead of the rows, to compare a run across machines")
             ->disable_flag_override();
+        DefineCsv(*Commands[0], Run);
         Commands[1] = add("measure", kMeasureDescription, kMeasureFooter);
         DefineMeasure(*Commands[1], Measure);
         Commands[2] = add("render", kRenderDescription, kRenderFooter);
@@ -801,6 +822,7 @@ RunSettings ParseRun(std::span<const std::string_view> args, std::string_view co
     RunWords w;
     DefineRun(*app, w, "step:0:1");
     app->add_flag("--hash", w.Hash, "")->disable_flag_override();
+    DefineCsv(*app, w);
     Parse(*app, args, command);
     return FinishRun(w, command, false);
 }

@@ -3,6 +3,7 @@
 // name), in the chosen language.
 #pragma once
 
+#include "CsvDialect.h"
 #include "ModelKind.h"
 
 #include "model/RunRecipe.h"
@@ -48,8 +49,9 @@ struct RunSettings {
     std::uint64_t Ticks = 0;
     std::uint32_t Seed = 0;
     ClockSetting Clock;
-    std::uint64_t Every = 0; // 0: frame 0 and the final tick only
-    bool Hash = false;       // run: one hash line of the final state instead of rows
+    std::uint64_t Every = 0;               // 0: frame 0 and the final tick only
+    bool Hash = false;                     // run: one hash line of the final state instead of rows
+    CsvDialect Csv = CsvDialect::Standard; // run and measure: the table's dialect
 };
 
 struct MeasureSettings {
