@@ -3,7 +3,10 @@
 #include "SafeFile.h"
 #include "Say.h"
 
+#include "i18n/Tr.h"
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -117,21 +120,33 @@ ChartAxis MakeAxis(double low, double high, int target, bool whole)
     return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
 }
 
+std::string_view CodeOf(Language language)
+{
+    return language == Language::English ? "en" : language == Language::Slovak ? "sk" : "cs";
+}
+
+Language LanguageOf(std::string_view code)
+{
+    return code == "en" ? Language::English : code == "sk" ? Language::Slovak : Language::Czech;
+}
+
 const ChartWords& Words(Language language)
 {
-    static constexpr ChartWords kCzech{"čas (tiky; sekundy při 100 tikách za sekundu)",
-                                       "s",
-                                       "(pravá osa)",
-                                       "disky",
-                                       "částice",
-                                       "časová jednotka"};
-    static constexpr ChartWords kEnglish{"time (ticks; seconds at 100 ticks per second)",
-                                         "s",
-                                         "(right axis)",
-                                         "discs",
-                                         "particles",
-                                         "time unit"};
-    return language == Language::English ? kEnglish : kCzech;
+    static const auto kWords = [] {
+        std::array<ChartWords, 3> words;
+        for (const Language l : {Language::Czech, Language::English, Language::Slovak}) {
+            auto tr = [&](std::string_view czech) { return i18n::TrIn(CodeOf(l), czech); };
+            words[static_cast<std::size_t>(l)] = {
+                tr("čas (tiky; sekundy při 100 tikách za sekundu)"),
+                "s", // the SI symbol in every language
+                tr("(pravá osa)"),
+                tr("disky"),
+                tr("částice"),
+                tr("časová jednotka")};
+        }
+        return words;
+    }();
+    return kWords[static_cast<std::size_t>(language)];
 }
 
 SeriesStyle StyleOf(std::span<const ChartSeries> series, std::size_t s)

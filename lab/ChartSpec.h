@@ -50,9 +50,13 @@ ChartSeries SeriesOf(const CsvTable& table, const std::string& column, std::stri
                      double from = -std::numeric_limits<double>::infinity(),
                      double to = std::numeric_limits<double>::infinity());
 
-enum class Language { Czech, English };
+enum class Language { Czech, English, Slovak };
+// "cs", "en", "sk", and back; Czech for an unknown code.
+std::string_view CodeOf(Language language);
+Language LanguageOf(std::string_view code);
 
-// The chart's own words; Czech is the program's language.
+// The chart's own words, from the catalogs (i18n/po); Czech is the
+// program's language.
 struct ChartWords {
     std::string_view TimeAxis;  // the x title of a tick axis
     std::string_view Seconds;   // the unit of its second scale

@@ -354,7 +354,7 @@ int CommandPlot(std::span<const std::string_view> args)
         }
     }
     ChartText text;
-    text.Lang = settings.Lang == "en" ? Language::English : Language::Czech;
+    text.Lang = LanguageOf(settings.Lang);
     text.Title = settings.Title;
     text.TimeAxis = settings.X == "tick";
     text.LogY = settings.LogY;

@@ -8,6 +8,7 @@
 #include "Say.h"
 
 #include "core/Numeric.h"
+#include "i18n/Tr.h"
 
 #include <cstdio>
 #include <string>
@@ -35,10 +36,11 @@ int WithLabErrors(std::FILE* err, Command command, const std::string& program = 
         Message(err, program + ": " + e.what());
         return kExitUsage;
     } catch (const TickArithmeticError& e) {
-        Message(err, "zorbelin-lab: " + Say("tik {1}: ", {std::to_string(e.Tick)}) + e.what());
+        Message(err, "zorbelin-lab: " + Say("tik {1}: ", {std::to_string(e.Tick)}) +
+                         std::string(i18n::Tr(std::string_view(e.what()))));
         return kExitFailure;
     } catch (const core::ArithmeticError& e) {
-        Message(err, std::string("zorbelin-lab: ") + e.what());
+        Message(err, "zorbelin-lab: " + std::string(i18n::Tr(std::string_view(e.what()))));
         return kExitFailure;
     } catch (const FileError& e) {
         Message(err, std::string("zorbelin-lab: ") + e.what());

@@ -157,6 +157,32 @@ TEST(Csv, UnitsAndTheoryColumns)
     }
 }
 
+TEST(Csv, ChartWordsInEachLanguage)
+{
+    // As the catalogs i18n/po/*.po hold them; Czech is the source.
+    struct Case {
+        Language language;
+        const char* timeAxis;
+        const char* rightAxis;
+        const char* kineticUnit;
+        const char* atWallUnit;
+    };
+    for (const Case c : {Case{Language::Czech, "čas (tiky; sekundy při 100 tikách za sekundu)",
+                              "(pravá osa)", "(px/časová jednotka)²", "částice"},
+                         {Language::English, "time (ticks; seconds at 100 ticks per second)",
+                          "(right axis)", "(px/time unit)²", "particles"},
+                         {Language::Slovak, "čas (tiky; sekundy pri 100 tikoch za sekundu)",
+                          "(pravá os)", "(px/časová jednotka)²", "častice"}}) {
+        SCOPED_TRACE(std::string(CodeOf(c.language)));
+        EXPECT_EQ(LanguageOf(CodeOf(c.language)), c.language);
+        EXPECT_EQ(Words(c.language).TimeAxis, c.timeAxis);
+        EXPECT_EQ(Words(c.language).RightAxis, c.rightAxis);
+        EXPECT_EQ(Words(c.language).Seconds, "s");
+        EXPECT_EQ(ColumnUnit("kinetic", c.language), c.kineticUnit);
+        EXPECT_EQ(ColumnUnit("at_wall", c.language), c.atWallUnit);
+    }
+}
+
 TEST_F(ChartDrawing, TheoryLineIsDashedInItsMeasuredColour)
 {
     // One measured line along the top and its theory line along the bottom:

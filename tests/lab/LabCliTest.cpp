@@ -1124,7 +1124,7 @@ TEST(LabPlot, XColumnLabelsAndRange)
 TEST(LabPlot, UnitsAxesAndLanguage)
 {
     const std::string csv = "tick,msd_window,psi6,entropy\n0,0,0,0\n10,500,0.5,3\n20,900,0.7,4\n";
-    const fs::path cs = TempDir() / "cs.png", en = TempDir() / "en.png";
+    const fs::path cs = TempDir() / "cs.png", en = TempDir() / "en.png", sk = TempDir() / "sk.png";
     const std::vector<std::string> two{"plot", "--in", "-", "--columns", "msd_window,psi6"};
     auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
         args.insert(args.end(), more);
@@ -1136,6 +1136,10 @@ TEST(LabPlot, UnitsAxesAndLanguage)
     EXPECT_NE(QImage(QString::fromStdString(cs.string())),
               QImage(QString::fromStdString(en.string())))
         << "Czech words by default, English with --lang en";
+    ASSERT_EQ(Lab(with(two, {"--out", sk.string(), "--lang", "sk"}), csv).exitCode, 0);
+    EXPECT_NE(QImage(QString::fromStdString(cs.string())),
+              QImage(QString::fromStdString(sk.string())))
+        << "Slovak words with --lang sk";
     EXPECT_EQ(Lab(with(two, {"--out", en.string(), "--log-y"}), csv).exitCode, 0);
     struct Case {
         std::vector<std::string> args;
