@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #ifndef ZORBELIN_VERSION
 #define ZORBELIN_VERSION "unknown"
@@ -56,27 +57,67 @@ void CheckExtension(std::string_view option, const std::string& path, std::strin
 // Plain decimal digits only: no sign, no spaces, nothing after them.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view s, std::uint64_t max)
 {
-    if (s.empty())
-        return std::nullopt;
     std::uint64_t value = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (digit > max || value > (max - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || s.front() < '0' || s.front() > '9' || r.ec != std::errc() ||
+        r.ptr != s.data() + s.size() || value > max)
+        return std::nullopt;
     return value;
 }
 
-std::uint64_t NumberOption(std::string_view name, std::string_view value, std::uint64_t min,
-                           std::uint64_t max, const std::string& allowed)
+// A whole number from min to max, in plain decimal digits (no sign, no
+// spaces, no 0x); else the option's message, naming the value and what is
+// allowed. CLI11 converts the value once it has passed. max and allowed are
+// asked when the value is checked: a temperature's depend on the model.
+CLI::Validator Whole(std::string option, std::uint64_t min, std::function<std::uint64_t()> max,
+                     std::function<std::string()> allowed)
 {
-    const auto v = ParseUnsigned(value, max);
-    if (!v || *v < min)
-        Fail(Str(name), Str(name) + " " + Str(value) + ": " + Str(allowed));
-    return *v;
+    return CLI::Validator(
+        [=](std::string& value) -> std::string {
+            const auto v = ParseUnsigned(value, max());
+            if (!v || *v < min)
+                Fail(option, option + " " + value + ": " + allowed());
+            return {};
+        },
+        "", "");
+}
+CLI::Validator Whole(std::string option, std::uint64_t min, std::uint64_t max,
+                     std::string_view allowed)
+{
+    return Whole(
+        std::move(option), min, [max] { return max; }, [allowed] { return Say(allowed); });
+}
+
+// A finite number such as 100 or 2.5.
+CLI::Validator Finite(std::string option)
+{
+    return CLI::Validator(
+        [=](std::string& value) -> std::string {
+            double v = 0;
+            const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() ||
+                !std::isfinite(v))
+                Fail(option, Say("{1} {2}: konečné číslo, např. 100 nebo 2.5", {option, value}));
+            return {};
+        },
+        "", "");
+}
+
+// One of `words`; else the option's message.
+CLI::Validator OneOf(std::string option, std::vector<std::string> words)
+{
+    return CLI::Validator(
+        [=](std::string& value) -> std::string {
+            if (std::find(words.begin(), words.end(), value) == words.end()) {
+                std::string head;
+                for (std::size_t i = 0; i + 1 < words.size(); ++i)
+                    head += (i == 0 ? "" : ", ") + words[i];
+                Fail(option, Say("{1} {2}: použijte {3}",
+                                 {option, value, Say("{1} nebo {2}", {head, words.back()})}));
+            }
+            return {};
+        },
+        "", "");
 }
 
 constexpr std::string_view kTicksAllowed = "počet tiků je celé číslo od 0 do 18446744073709551615";
@@ -133,10 +174,11 @@ CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& value, std::s
     return app.add_flag(name, value, Wrap(text));
 }
 
-// Every single-valued option: given twice is an error, not last-wins.
+// Every single-valued option: given twice is an error, not last-wins
+// (Parse counts; CLI11 keeps the last for the conversion).
 CLI::Option* Single(CLI::Option* option)
 {
-    return option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    return option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 // A repeatable option: one value each time it is given.
@@ -148,34 +190,31 @@ CLI::Option* AddLang(CLI::App& app, std::string& lang, std::string_view text)
 {
     return Single(AddOption(app, "--lang", lang, text))
         ->type_name("L")
-        ->check(CLI::IsMember({"cs", "en", "sk"}));
+        ->check(OneOf("--lang", {"cs", "en", "sk"}));
 }
 constexpr std::string_view kLangHelp = "the language of the messages: cs, en or sk (default en)";
 
 // The words of the run options as given; checked once the model is known.
 struct RunWords {
-    std::string Model, Temperature, Lattice, Ticks, Seed, Clock, Every, Lang, Csv;
+    std::string Model, Clock, Lang, Csv;
+    std::optional<ModelKind> Kind; // of Model, once checked
+    std::int32_t Temperature = 1, Lattice = kDefaultLattice;
+    std::uint64_t Ticks = 0, Every = 0;
+    std::uint32_t Seed = 0;
     std::vector<std::string> Changes;
     bool Hash = false;
-    CLI::Option* ClockOption = nullptr;
-    CLI::Option* TemperatureOption = nullptr;
-    CLI::Option* LatticeOption = nullptr;
-    CLI::Option* TicksOption = nullptr;
-    CLI::Option* SeedOption = nullptr;
-    CLI::Option* EveryOption = nullptr;
-    CLI::Option* CsvOption = nullptr; // run and measure only
 };
 
 // The table's dialect, for the commands that print CSV.
 void DefineCsv(CLI::App& app, RunWords& w)
 {
-    w.CsvOption = Single(AddOption(app, "--csv-dialect", w.Csv,
-                                   "standard: commas between fields and decimal points "
-                                   "(default); czech: semicolons, decimal commas and a UTF-8 "
-                                   "byte-order mark, as a spreadsheet in a Czech locale opens "
-                                   "it on a double-click"))
-                      ->type_name("D")
-                      ->check(CLI::IsMember({"standard", "czech"}));
+    Single(AddOption(app, "--csv-dialect", w.Csv,
+                     "standard: commas between fields and decimal points "
+                     "(default); czech: semicolons, decimal commas and a UTF-8 "
+                     "byte-order mark, as a spreadsheet in a Czech locale opens "
+                     "it on a double-click"))
+        ->type_name("D")
+        ->check(OneOf("--csv-dialect", {"standard", "czech"}));
 }
 
 constexpr const char* kModelHelp = R"(Models:
@@ -185,57 +224,120 @@ constexpr const char* kModelHelp = R"(Models:
   crystal2    180 particles of 15 px under pair forces, field 840 x 540,
               lattice setting 1 to 5
 )";
+// The highest temperature of any model: the limit while the model is unknown.
+constexpr std::uint64_t kMaxTemperatureAny = 15;
+
+// TICK:T of --temperature-at, T within the model's limits (any model's
+// while it is unknown).
+TemperatureChange TemperatureChangeOf(const std::string& change, std::optional<ModelKind> kind)
+{
+    const auto colon = change.find(':');
+    const std::string_view text = change;
+    const std::uint64_t max = kind ? Info(*kind).MaxTemperature : kMaxTemperatureAny;
+    const auto tick =
+        colon == change.npos ? std::nullopt : ParseUnsigned(text.substr(0, colon), kU64Max);
+    const auto t = colon == change.npos ? std::nullopt : ParseUnsigned(text.substr(colon + 1), max);
+    if (!tick || *tick == 0 || !t || *t == 0)
+        Fail("--temperature-at",
+             "--temperature-at " + change + ": " +
+                 Say("použijte TICK:T, TICK tik od 1 do 18446744073709551615 a T teplotu od 1 "
+                     "do {1} pro {2}",
+                     {std::to_string(max), kind ? Info(*kind).Name : ModelList()}));
+    return {*tick, static_cast<std::int32_t>(*t)};
+}
+
+// A model's name, remembered for the checks that depend on the model.
+CLI::Validator Model(std::optional<ModelKind>& kind)
+{
+    return CLI::Validator(
+        [&kind](std::string& name) -> std::string {
+            kind = ModelByName(name);
+            if (!kind)
+                Fail({}, Say("{1}: neznámý model; použijte {2}", {name, ModelList()}));
+            return {};
+        },
+        "", "");
+}
+
 void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
 {
+    // First: CLI11 checks in the order of definition, and the limits of
+    // the options below depend on the model.
     AddOption(app, "MODEL", w.Model, "brownian, diffusion, crystal1 or crystal2 (see Models below)")
-        ->type_name("");
-    w.TemperatureOption =
-        Single(
-            AddOption(
-                app, "--temperature", w.Temperature,
-                "ScrollBar1, the temperature: 1 to 10 for brownian and diffusion, "
-                "1 to 15 for crystal1 and crystal2 (default 1). In brownian and "
-                "diffusion it is the random walk's half step h: each tick moves a "
-                "particle by a whole number of pixels from -h to h on each axis. "
-                "In the crystals the same walk is added to the motion under the pair forces, which it also weakens (they scale as 5 / h)."))
-            ->type_name("T");
+        ->type_name("")
+        ->check(Model(w.Kind));
+    Single(
+        AddOption(
+            app, "--temperature", w.Temperature,
+            "ScrollBar1, the temperature: 1 to 10 for brownian and diffusion, "
+            "1 to 15 for crystal1 and crystal2 (default 1). In brownian and "
+            "diffusion it is the random walk's half step h: each tick moves a "
+            "particle by a whole number of pixels from -h to h on each axis. "
+            "In the crystals the same walk is added to the motion under the pair forces, which it also weakens (they scale as 5 / h)."))
+        ->type_name("T")
+        ->check(Whole(
+            "--temperature", 1,
+            [&w] { return w.Kind ? Info(*w.Kind).MaxTemperature : kMaxTemperatureAny; },
+            [&w] { return w.Kind ? TemperatureAllowed(Info(*w.Kind)) : std::string(); }));
     Each(AddOption(app, "--temperature-at", w.Changes,
                    "move ScrollBar1 to T just before tick TICK (1 to --ticks), as a "
                    "user does while the model runs; may be given several times "
                    "(default: none)"))
-        ->type_name("TICK:T");
-    w.LatticeOption =
-        Single(AddOption(app, "--lattice", w.Lattice,
-                         "ScrollBar2 of crystal2, the lattice setting 1 to 5 (default 2). "
-                         "The window calls (L + 2) * 20 + 60 pixels (120 to 200) the lattice "
-                         "constant; it is the distance at which the pair force of two "
-                         "particles turns from repulsion to attraction (the force goes as "
-                         "lattice / r^2 - 1 / r), not the spacing the particles settle at: "
-                         "the attraction of all 180 particles, which falls off only as 1 / r, "
-                         "adds up and presses neighbours to a measured distance of about 25 to 40 "
-                         "px (nearest_neighbour)."))
-            ->type_name("L");
-    w.TicksOption =
-        Single(AddOption(app, "--ticks", w.Ticks,
-                         "timer ticks to run after the layout, 0 or more (default 0); the "
-                         "window runs 100 ticks per second"))
-            ->type_name("N");
-    w.SeedOption =
-        Single(AddOption(app, "--seed", w.Seed,
-                         "RandSeed before the layout, 0 to 4294967295 (default 0, its state "
-                         "when the program starts)"))
-            ->type_name("S");
-    w.ClockOption =
-        Single(AddOption(app, "--clock", w.Clock,
-                         "what ReseedFromClock reads before every random step: step:START:STRIDE, "
-                         "noise:SEED or real, see Clocks below (default " +
-                             Str(clockDefault) + ")"))
-            ->type_name("C");
-    w.EveryOption =
-        Single(AddOption(app, "--every", w.Every,
-                         "print frame 0, every K-th tick and the final tick; 0 prints frame 0 "
-                         "and the final tick only (default 0)"))
-            ->type_name("K");
+        ->type_name("TICK:T")
+        ->check(CLI::Validator(
+            [&w](std::string& change) -> std::string {
+                (void)TemperatureChangeOf(change, w.Kind);
+                return {};
+            },
+            "", ""));
+    Single(AddOption(app, "--lattice", w.Lattice,
+                     "ScrollBar2 of crystal2, the lattice setting 1 to 5 (default 2). "
+                     "The window calls (L + 2) * 20 + 60 pixels (120 to 200) the lattice "
+                     "constant; it is the distance at which the pair force of two "
+                     "particles turns from repulsion to attraction (the force goes as "
+                     "lattice / r^2 - 1 / r), not the spacing the particles settle at: "
+                     "the attraction of all 180 particles, which falls off only as 1 / r, "
+                     "adds up and presses neighbours to a measured distance of about 25 to 40 "
+                     "px (nearest_neighbour)."))
+        ->type_name("L")
+        ->check(CLI::Validator(
+            [&w](std::string&) -> std::string {
+                if (w.Kind && !Info(*w.Kind).HasLattice())
+                    Fail("--lattice", Say("--lattice: {1} nemá nastavení mřížky; --lattice "
+                                          "bere jen crystal2 (1 až 5)",
+                                          {Info(*w.Kind).Name}));
+                return {};
+            },
+            "", ""))
+        ->check(Whole(
+            "--lattice", kMinLattice, [] { return kMaxLattice; },
+            [] { return Allows("crystal2", kMaxLattice); }));
+    Single(AddOption(app, "--ticks", w.Ticks,
+                     "timer ticks to run after the layout, 0 or more (default 0); the "
+                     "window runs 100 ticks per second"))
+        ->type_name("N")
+        ->check(Whole("--ticks", 0, kU64Max, kTicksAllowed));
+    Single(AddOption(app, "--seed", w.Seed,
+                     "RandSeed before the layout, 0 to 4294967295 (default 0, its state "
+                     "when the program starts)"))
+        ->type_name("S")
+        ->check(Whole("--seed", 0, UINT32_MAX, kSeedAllowed));
+    Single(AddOption(app, "--clock", w.Clock,
+                     "what ReseedFromClock reads before every random step: step:START:STRIDE, "
+                     "noise:SEED or real, see Clocks below (default " +
+                         Str(clockDefault) + ")"))
+        ->type_name("C")
+        ->check(CLI::Validator(
+            [](std::string& clock) -> std::string {
+                (void)ParseClock(clock);
+                return {};
+            },
+            "", ""));
+    Single(AddOption(app, "--every", w.Every,
+                     "print frame 0, every K-th tick and the final tick; 0 prints frame 0 "
+                     "and the final tick only (default 0)"))
+        ->type_name("K")
+        ->check(Whole("--every", 0, kU64Max, kEveryAllowed));
     AddLang(app, w.Lang, kLangHelp);
 }
 
@@ -382,24 +484,30 @@ measure's tables (a row per frame), not run's (a row per particle).
 
 struct MeasureWords {
     RunWords Run;
-    std::string Runs, Window, Threads;
+    int Runs = 1;
+    unsigned Threads = 0;
+    std::uint64_t Window = 100;
     bool Rdf = false;
 };
 struct RenderWords {
     RunWords Run;
-    std::string Out, Frames, Gif, Delay;
+    std::string Out, Frames, Gif;
+    int Delay = 0;
     bool Caption = false;
     CLI::Option *OutOption = nullptr, *FramesOption = nullptr, *GifOption = nullptr,
                 *DelayOption = nullptr;
 };
 struct BenchWords {
     std::vector<std::string> Models;
-    std::string Ticks, Warmup, Repeat, Lang;
+    std::uint64_t Ticks = 100, Warmup = 1000;
+    int Repeat = 5;
+    std::string Lang;
     bool Draw = false;
 };
 struct PlotWords {
-    std::vector<std::string> Inputs, Labels;
-    std::string Columns, Out, Title, X, XLabel, YLabel, From, To, Lang;
+    std::vector<std::string> Inputs, Labels, Columns;
+    std::string Out, Title, X, XLabel, YLabel, Lang;
+    double From = 0, To = 0;
     bool LogY = false;
     CLI::Option *ColumnsOption = nullptr, *OutOption = nullptr, *XOption = nullptr,
                 *FromOption = nullptr, *ToOption = nullptr;
@@ -412,14 +520,17 @@ void DefineMeasure(CLI::App& app, MeasureWords& w)
                      "repeat the run R times, with seeds S, S + 1, ..., S + R - 1 (and "
                      "noise:N, noise:N + 1, ... for a noise clock), and print the mean of "
                      "every column over the runs (default 1)"))
-        ->type_name("R");
+        ->type_name("R")
+        ->check(Whole("--runs", 1, 100000, "počet běhů je celé číslo od 1 do 100000"));
     Single(AddOption(app, "--threads", w.Threads,
                      "runs computed at once, 1 to 1024 (default: one per processor core); "
                      "the output is the same for every count"))
-        ->type_name("N");
+        ->type_name("N")
+        ->check(Whole("--threads", 1, 1024, "počet vláken je celé číslo od 1 do 1024"));
     Single(AddOption(app, "--window", w.Window,
                      "ticks of the crystals' msd_window, 1 to 1000000 (default 100)"))
-        ->type_name("W");
+        ->type_name("W")
+        ->check(Whole("--window", 1, 1000000, "okno je celý počet tiků od 1 do 1000000"));
     AddFlag(app, "--rdf", w.Rdf, "print g(r) of the final frame instead (crystal1, crystal2)")
         ->disable_flag_override();
     DefineCsv(app, w.Run);
@@ -446,7 +557,9 @@ void DefineRender(CLI::App& app, RenderWords& w)
                          "GIF frame delay in hundredths of a second, 1 to 65535 (default: K, "
                          "the window's pace of 100 ticks per second, at least 2; 100 without "
                          "--every)"))
-            ->type_name("CS");
+            ->type_name("CS")
+            ->check(
+                Whole("--delay", 1, 65535, "prodleva je celý počet setin sekundy od 1 do 65535"));
     AddFlag(app, "--caption", w.Caption,
             "a caption on every picture: tick, seconds at 100 ticks per "
             "second, temperature and (crystal2) lattice setting")
@@ -455,16 +568,26 @@ void DefineRender(CLI::App& app, RenderWords& w)
 
 void DefineBench(CLI::App& app, BenchWords& w)
 {
-    AddOption(app, "MODEL", w.Models, "the models to time (default: all four)")->type_name("");
+    AddOption(app, "MODEL", w.Models, "the models to time (default: all four)")
+        ->type_name("")
+        ->check(CLI::Validator(
+            [](std::string& name) -> std::string {
+                std::optional<ModelKind> kind;
+                return Model(kind)(name);
+            },
+            "", ""));
     Single(
         AddOption(app, "--ticks", w.Ticks, "ticks per repetition, 1 to 4294967295 (default 100)"))
-        ->type_name("N");
+        ->type_name("N")
+        ->check(Whole("--ticks", 1, UINT32_MAX, "počet tiků je celé číslo od 1 do 4294967295"));
     Single(AddOption(app, "--warmup", w.Warmup,
                      "untimed ticks after the layout, 0 to 4294967295 (default 1000): the "
                      "first ticks of a fresh random layout are slower than the steady state"))
-        ->type_name("W");
+        ->type_name("W")
+        ->check(Whole("--warmup", 0, UINT32_MAX, "zahřátí je celý počet tiků od 0 do 4294967295"));
     Single(AddOption(app, "--repeat", w.Repeat, "repetitions, 1 to 1000 (default 5)"))
-        ->type_name("R");
+        ->type_name("R")
+        ->check(Whole("--repeat", 1, 1000, "počet opakování je celé číslo od 1 do 1000"));
     AddFlag(app, "--draw", w.Draw, "also time the step with its drawing (default: step only)")
         ->disable_flag_override();
     AddLang(app, w.Lang, kLangHelp);
@@ -477,9 +600,10 @@ void DefinePlot(CLI::App& app, PlotWords& w)
                    "once to draw the columns of several CSVs in one chart; the legend "
                    "then adds each file's name"))
         ->type_name("FILE.csv");
-    w.ColumnsOption = Single(AddOption(app, "--columns", w.Columns,
-                                       "the columns to draw, by their header names (required)"))
-                          ->type_name("a,b");
+    w.ColumnsOption = Each(AddOption(app, "--columns", w.Columns,
+                                     "the columns to draw, by their header names (required)"))
+                          ->type_name("a,b")
+                          ->delimiter(',');
     w.OutOption = Single(AddOption(app, "--out", w.Out, "the chart, 1000 x 600 pixels (required)"))
                       ->type_name("FILE.png");
     Single(AddOption(app, "--title", w.Title, "a title above the chart (default: none)"))
@@ -501,10 +625,12 @@ void DefinePlot(CLI::App& app, PlotWords& w)
         ->type_name("TEXT");
     w.FromOption = Single(AddOption(app, "--from", w.From,
                                     "draw rows with x from this value on (default: all)"))
-                       ->type_name("X");
+                       ->type_name("X")
+                       ->check(Finite("--from"));
     w.ToOption =
         Single(AddOption(app, "--to", w.To, "draw rows with x up to this value (default: all)"))
-            ->type_name("X");
+            ->type_name("X")
+            ->check(Finite("--to"));
     AddFlag(app, "--log-y", w.LogY,
             "y axes in powers of ten (values of 0 and below are left out); for a quantity "
             "that changes by orders of magnitude, such as kinetic")
@@ -544,10 +670,41 @@ constexpr const char* kBenchDescription =
 constexpr const char* kPlotDescription =
     "Draws CSV columns (from measure) as a line chart with a legend.";
 
-// Parses `args` with `app`; CLI11's own errors become one UsageError line.
+// The option a word names ("--ticks" of "--ticks=5"), if `app` has it.
+const CLI::Option* OptionOf(const CLI::App& app, std::string_view word)
+{
+    if (!word.starts_with("--"))
+        return nullptr;
+    return app.get_option_no_throw(Str(word.substr(0, word.find('='))));
+}
+
+// CLI11 has found too few or too many values for an option: which, from the
+// words as given.
+[[noreturn]] void WrongValueCount(const CLI::App& app, const std::vector<std::string>& words,
+                                  const std::string& see)
+{
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const CLI::Option* option = OptionOf(app, words[i]);
+        if (!option)
+            continue;
+        const std::string name = option->get_name();
+        const bool flag = option->get_expected_max() == 0;
+        if (flag && words[i].find('=') != std::string::npos)
+            Fail(name, Say("{1}: nebere hodnotu", {name}) + see);
+        const bool valued = words[i].find('=') != std::string::npos;
+        if (!flag && !valued &&
+            (i + 1 == words.size() || OptionOf(app, words[i + 1]) || words[i + 1] == "--"))
+            Fail(name, Say("{1}: chybí hodnota", {name}) + see);
+    }
+    Fail({}, Say("{1}: chybí hodnota", {words.empty() ? "" : words.back()}) + see);
+}
+
+// Parses `args` with `app`. Values are checked by the options' validators,
+// whose messages are ours; CLI11's own errors are told apart by their types.
 void Parse(CLI::App& app, std::span<const std::string_view> args, std::string_view command)
 {
-    std::vector<std::string> words(args.rbegin(), args.rend()); // CLI11 takes them reversed
+    const std::vector<std::string> given(args.begin(), args.end());
+    std::vector<std::string> words(given.rbegin(), given.rend()); // CLI11 takes them reversed
     const std::string see = Say("; viz zorbelin-lab {1} --help", {command});
     try {
         app.parse(words);
@@ -568,106 +725,63 @@ void Parse(CLI::App& app, std::span<const std::string_view> args, std::string_vi
                          {word}) +
                          see);
         Fail({}, Say("{1}: jen jeden MODEL; použijte {2}", {word, ModelList()}) + see);
-    } catch (const CLI::ArgumentMismatch& e) {
-        const std::string text = e.what();
-        if (const auto override = text.find(" was given a disallowed flag override");
-            override != std::string::npos)
-            Fail("--" + text.substr(0, override),
-                 Say("{1}: nebere hodnotu", {"--" + text.substr(0, override)}) + see);
-        const std::string name = text.substr(0, text.find(':'));
-        if (text.find("missing") != std::string::npos)
-            Fail(name, Say("{1}: chybí hodnota", {name}) + see);
-        if (text.find("At Most") != std::string::npos || text.find("at most") != std::string::npos)
-            Fail(name, Say("{1}: zadána víckrát; zadejte ji jednou", {name}) + see);
-        Fail(name, Say("{1}: nebere hodnotu", {name}) + see);
+    } catch (const CLI::ArgumentMismatch&) {
+        WrongValueCount(app, given, see);
     } catch (const CLI::ParseError& e) {
         std::string text = e.what();
         std::replace(text.begin(), text.end(), '\n', ' ');
         Fail({}, Str(command) + ": " + text + see);
     }
+    // A single-valued option given twice.
+    for (const CLI::Option* option : app.get_options())
+        if (option->get_multi_option_policy() == CLI::MultiOptionPolicy::TakeLast &&
+            option->get_expected_max() > 0 && option->count() > 1)
+            Fail(option->get_name(),
+                 Say("{1}: zadána víckrát; zadejte ji jednou", {option->get_name()}) + see);
 }
 
-RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByDefault)
+RunSettings FinishRun(const RunWords& w, const CLI::App& app, std::string_view command,
+                      bool noiseByDefault)
 {
     RunSettings s;
-    if (w.Model.empty())
+    if (!w.Kind)
         Fail({}, Say("{1}: chybí MODEL; použijte {2}", {command, ModelList()}));
-    const auto kind = ModelByName(w.Model);
-    if (!kind)
-        Fail({}, Say("{1}: neznámý model; použijte {2}", {w.Model, ModelList()}));
-    s.Model = *kind;
-    const ModelInfo& m = Info(*kind);
-    if (w.TicksOption->count() > 0)
-        s.Ticks = NumberOption("--ticks", w.Ticks, 0, kU64Max, Say(kTicksAllowed));
-    if (w.SeedOption->count() > 0)
-        s.Seed = static_cast<std::uint32_t>(
-            NumberOption("--seed", w.Seed, 0, UINT32_MAX, Say(kSeedAllowed)));
-    if (w.EveryOption->count() > 0)
-        s.Every = NumberOption("--every", w.Every, 0, kU64Max, Say(kEveryAllowed));
-    if (w.ClockOption->count() > 0)
+    s.Model = *w.Kind;
+    s.Ticks = w.Ticks;
+    s.Seed = w.Seed;
+    s.Every = w.Every;
+    if (!w.Clock.empty())
         s.Clock = ParseClock(w.Clock);
     else if (noiseByDefault)
         s.Clock = ClockSetting::Noise(s.Seed);
-    if (w.TemperatureOption->count() > 0)
-        s.Temperature = static_cast<std::int32_t>(
-            NumberOption("--temperature", w.Temperature, 1,
-                         static_cast<std::uint64_t>(m.MaxTemperature), TemperatureAllowed(m)));
+    s.Temperature = w.Temperature;
     for (const std::string& change : w.Changes) {
-        const auto colon = change.find(':');
-        const std::string allowed =
-            Say("použijte TICK:T, TICK tik od 1 do 18446744073709551615 a T teplotu od 1 do {1} "
-                "pro {2}",
-                {std::to_string(m.MaxTemperature), m.Name});
-        const std::string_view text = change;
-        const auto tick =
-            colon == change.npos ? std::nullopt : ParseUnsigned(text.substr(0, colon), kU64Max);
-        const auto t = colon == change.npos
-                           ? std::nullopt
-                           : ParseUnsigned(text.substr(colon + 1),
-                                           static_cast<std::uint64_t>(m.MaxTemperature));
-        if (!tick || *tick == 0 || !t || *t == 0)
-            Fail("--temperature-at", "--temperature-at " + change + ": " + allowed);
-        if (*tick > s.Ticks)
+        const TemperatureChange c = TemperatureChangeOf(change, w.Kind);
+        if (c.Tick > s.Ticks)
             Fail("--temperature-at",
                  Say("--temperature-at {1}: tik {2} je až po posledním tiku {3} (--ticks)",
-                     {change, std::to_string(*tick), std::to_string(s.Ticks)}));
+                     {change, std::to_string(c.Tick), std::to_string(s.Ticks)}));
         for (const TemperatureChange& before : s.Changes)
-            if (before.Tick == *tick)
+            if (before.Tick == c.Tick)
                 Fail("--temperature-at",
                      Say("--temperature-at {1}: tik {2} už je zadán (--temperature-at {2}:{3}); "
                          "zadejte každý tik jednou",
-                         {change, std::to_string(*tick), std::to_string(before.Temperature)}));
-        s.Changes.push_back({*tick, static_cast<std::int32_t>(*t)});
+                         {change, std::to_string(c.Tick), std::to_string(before.Temperature)}));
+        s.Changes.push_back(c);
     }
     std::stable_sort(
         s.Changes.begin(), s.Changes.end(),
         [](const TemperatureChange& a, const TemperatureChange& b) { return a.Tick < b.Tick; });
-    if (w.LatticeOption->count() > 0) {
-        if (!m.HasLattice())
-            Fail("--lattice", Say("--lattice: {1} nemá nastavení mřížky; --lattice bere jen "
-                                  "crystal2 (1 až 5)",
-                                  {m.Name}));
-        s.Lattice = static_cast<std::int32_t>(NumberOption(
-            "--lattice", w.Lattice, kMinLattice, kMaxLattice, Allows(m.Name, kMaxLattice)));
-    }
+    s.Lattice = w.Lattice;
     s.Hash = w.Hash;
-    if (w.CsvOption && w.CsvOption->count() > 0) {
+    if (const CLI::Option* csv = app.get_option_no_throw("--csv-dialect");
+        csv && csv->count() > 0) {
         s.Csv = w.Csv == "czech" ? CsvDialect::Czech : CsvDialect::Standard;
         if (s.Hash)
             Fail("--csv-dialect",
                  Say("--csv-dialect: --hash nevypisuje CSV; vynechte --csv-dialect"));
     }
     return s;
-}
-
-std::optional<double> ParseReal(const std::string& text)
-{
-    double v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
-        !std::isfinite(v))
-        return std::nullopt;
-    return v;
 }
 
 constexpr const char* kGeneralExamples = R"(Examples:
@@ -824,7 +938,7 @@ RunSettings ParseRun(std::span<const std::string_view> args, std::string_view co
     app->add_flag("--hash", w.Hash, "")->disable_flag_override();
     DefineCsv(*app, w);
     Parse(*app, args, command);
-    return FinishRun(w, command, false);
+    return FinishRun(w, *app, command, false);
 }
 
 MeasureSettings ParseMeasure(std::span<const std::string_view> args)
@@ -834,27 +948,21 @@ MeasureSettings ParseMeasure(std::span<const std::string_view> args)
     DefineMeasure(*app, w);
     Parse(*app, args, "measure");
     MeasureSettings measure;
-    measure.Run = FinishRun(w.Run, "measure", true);
-    measure.ClockGiven = w.Run.ClockOption->count() > 0;
-    if (app->count("--runs") > 0)
-        measure.Runs = static_cast<int>(NumberOption(
-            "--runs", w.Runs, 1, 100000, Say("počet běhů je celé číslo od 1 do 100000")));
-    if (app->count("--threads") > 0)
-        measure.Threads = static_cast<unsigned>(NumberOption(
-            "--threads", w.Threads, 1, 1024, Say("počet vláken je celé číslo od 1 do 1024")));
+    measure.Run = FinishRun(w.Run, *app, "measure", true);
+    measure.ClockGiven = app->count("--clock") > 0;
+    measure.Runs = w.Runs;
+    measure.Threads = w.Threads;
     const ModelInfo& m = Info(measure.Run.Model);
     const bool window = app->count("--window") > 0;
     if (window && !m.IsCrystal())
         Fail("--window", Say("--window: {1} nemá měření v okně; --window berou jen crystal1 a "
                              "crystal2",
                              {m.Name}));
-    if (window)
-        measure.Window = NumberOption("--window", w.Window, 1, 1000000,
-                                      Say("okno je celý počet tiků od 1 do 1000000"));
+    measure.Window = w.Window;
     measure.Rdf = w.Rdf;
     if (measure.Rdf && !m.IsCrystal())
         Fail("--rdf", Say("--rdf: {1} nemá g(r); --rdf berou jen crystal1 a crystal2", {m.Name}));
-    if (measure.Rdf && w.Run.EveryOption->count() > 0)
+    if (measure.Rdf && app->count("--every") > 0)
         Fail("--every", Say("--every: --rdf měří jen poslední snímek; vynechte --every"));
     if (measure.Rdf && window)
         Fail("--window", Say("--window: --rdf měří jen poslední snímek; vynechte --window"));
@@ -875,7 +983,7 @@ RenderSettings ParseRender(std::span<const std::string_view> args)
     DefineRender(*app, w);
     Parse(*app, args, "render");
     RenderSettings render;
-    render.Run = FinishRun(w.Run, "render", true);
+    render.Run = FinishRun(w.Run, *app, "render", true);
     if (w.OutOption->count() > 0) {
         if (w.Out.empty())
             Fail("--out",
@@ -919,11 +1027,7 @@ RenderSettings ParseRender(std::span<const std::string_view> args)
         Fail("--delay", Say("--delay: prodleva mezi snímky GIFu; zadejte také --gif FILE.gif, nebo "
                             "vynechte --delay"));
     render.DelayCentiseconds =
-        w.DelayOption->count() > 0
-            ? static_cast<int>(NumberOption("--delay", w.Delay, 1, 65535,
-                                            Say("prodleva je celý počet setin sekundy od 1 "
-                                                "do 65535")))
-            : DefaultDelay(render.Run.Every);
+        w.DelayOption->count() > 0 ? w.Delay : DefaultDelay(render.Run.Every);
     render.Caption = w.Caption;
     return render;
 }
@@ -935,24 +1039,14 @@ BenchSettings ParseBench(std::span<const std::string_view> args)
     DefineBench(*app, w);
     Parse(*app, args, "bench");
     BenchSettings bench;
-    for (const std::string& name : w.Models) {
-        const auto kind = ModelByName(name);
-        if (!kind)
-            Fail({}, Say("{1}: neznámý model; použijte {2}", {name, ModelList()}));
-        bench.Models.push_back(*kind);
-    }
+    for (const std::string& name : w.Models) // checked by the validator
+        bench.Models.push_back(*ModelByName(name));
     if (bench.Models.empty())
         for (const ModelInfo& m : kModels)
             bench.Models.push_back(m.Kind);
-    if (app->count("--ticks") > 0)
-        bench.Ticks = NumberOption("--ticks", w.Ticks, 1, UINT32_MAX,
-                                   Say("počet tiků je celé číslo od 1 do 4294967295"));
-    if (app->count("--warmup") > 0)
-        bench.Warmup = NumberOption("--warmup", w.Warmup, 0, UINT32_MAX,
-                                    Say("zahřátí je celý počet tiků od 0 do 4294967295"));
-    if (app->count("--repeat") > 0)
-        bench.Repeat = static_cast<int>(NumberOption(
-            "--repeat", w.Repeat, 1, 1000, Say("počet opakování je celé číslo od 1 do 1000")));
+    bench.Ticks = w.Ticks;
+    bench.Warmup = w.Warmup;
+    bench.Repeat = w.Repeat;
     bench.Draw = w.Draw;
     return bench;
 }
@@ -973,23 +1067,7 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
             Fail("--in", Say("--in -: standardní vstup lze přečíst jen jednou"));
         plot.Inputs.push_back(in);
     }
-    if (w.ColumnsOption->count() > 0) {
-        std::size_t from = 0;
-        const std::string_view v = w.Columns;
-        while (true) {
-            const auto comma = v.find(',', from);
-            const auto name =
-                v.substr(from, comma == std::string_view::npos ? v.npos : comma - from);
-            if (name.empty())
-                Fail("--columns",
-                     Say("--columns {1}: názvy sloupců oddělené čárkami, žádný prázdný",
-                         {w.Columns}));
-            plot.Columns.push_back(Str(name));
-            if (comma == std::string_view::npos)
-                break;
-            from = comma + 1;
-        }
-    }
+    plot.Columns = w.Columns;
     if (w.OutOption->count() > 0 && w.Out.empty())
         Fail("--out", Say("--out: prázdná cesta; zadejte soubor PNG"));
     plot.Out = w.Out;
@@ -1005,18 +1083,13 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
     if (!w.Lang.empty())
         plot.Lang = w.Lang;
     plot.Labels = w.Labels;
-    if (w.FromOption->count() > 0) {
-        plot.From = ParseReal(w.From);
-        if (!plot.From)
-            Fail("--from", Say("{1} {2}: konečné číslo, např. 100 nebo 2.5", {"--from", w.From}));
-    }
-    if (w.ToOption->count() > 0) {
-        plot.To = ParseReal(w.To);
-        if (!plot.To)
-            Fail("--to", Say("{1} {2}: konečné číslo, např. 100 nebo 2.5", {"--to", w.To}));
-    }
+    if (w.FromOption->count() > 0)
+        plot.From = w.From;
+    if (w.ToOption->count() > 0)
+        plot.To = w.To;
     if (plot.From && plot.To && *plot.From > *plot.To)
-        Fail("--to", Say("--from {1} --to {2}: rozsah je prázdný", {w.From, w.To}));
+        Fail("--to", Say("--from {1} --to {2}: rozsah je prázdný",
+                         {w.FromOption->as<std::string>(), w.ToOption->as<std::string>()}));
     if (plot.Inputs.empty())
         Fail("--in", Say("plot: chybí --in FILE.csv (nebo --in - pro standardní vstup)"));
     if (plot.Columns.empty())

@@ -261,10 +261,14 @@ TEST(LabOptions, BenchAndPlot)
     EXPECT_EQ(p.Title, "MSD");
     for (const auto& bad :
          {Words({"--columns", "a", "--out", "c.png"}), Words({"--in", "a.csv", "--out", "c.png"}),
-          Words({"--in", "a.csv", "--columns", "a,,b", "--out", "c.png"}),
           Words({"--in", "-", "--in", "-", "--columns", "a", "--out", "c.png"}),
           Words({"--in", "a.csv", "--columns", "a"})})
         EXPECT_THROW(ParsePlot(bad), UsageError);
+    // CLI11 splits the list and leaves out empty names; --columns may be repeated.
+    EXPECT_EQ(ParsePlot(Words({"--in", "a.csv", "--columns", "a,,b,", "--columns", "c", "--out",
+                               "c.png"}))
+                  .Columns,
+              (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(LabOptions, HelpDescribesEveryOption)
