@@ -17,8 +17,6 @@
 #include "core/PixelSurface.h"
 #include "i18n/Tr.h"
 
-#include <CLI/CLI.hpp>
-
 #include <QBuffer>
 #include <QGuiApplication>
 
@@ -73,9 +71,8 @@ int CommandRdf(const MeasureSettings& settings, OutputBuffer& out, Progress& pro
     return Finish(out);
 }
 
-int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, std::FILE* err)
+int CommandMeasure(const MeasureSettings& settings, std::FILE* stdOut, std::FILE* err)
 {
-    const MeasureSettings settings = ParseMeasure(args);
     if (settings.Run.Clock.Source == ClockSetting::Kind::Step) {
         Message(err, "zorbelin-lab: " +
                          Say("varování: s hodinami step: se procházky skoro nehýbou; vynechte "
@@ -209,9 +206,8 @@ std::int32_t TemperatureAt(const RunSettings& run, std::uint64_t tick)
     return t;
 }
 
-int CommandRender(std::span<const std::string_view> args)
+int CommandRender(const RenderSettings& settings)
 {
-    const RenderSettings settings = ParseRender(args);
     const RunSettings& run = settings.Run;
     const ModelInfo& m = Info(run.Model);
     core::PixelSurface surface(m.FieldWidth, m.FieldHeight);
@@ -260,9 +256,8 @@ int CommandRender(std::span<const std::string_view> args)
     return kExitOk;
 }
 
-int CommandBench(std::span<const std::string_view> args, std::FILE* stdOut)
+int CommandBench(const BenchSettings& settings, std::FILE* stdOut)
 {
-    const BenchSettings settings = ParseBench(args);
     const InterruptGuard interrupts(kNoFigures);
     const auto rows = RunBench(settings);
     OutputBuffer out(stdOut);
@@ -283,9 +278,8 @@ std::string WithUnit(const std::string& text, const std::string& unit)
     return unit.empty() ? text : text + " (" + unit + ")";
 }
 
-int CommandPlot(std::span<const std::string_view> args)
+int CommandPlot(const PlotSettings& settings)
 {
-    const PlotSettings settings = ParsePlot(args);
     const double from = settings.From.value_or(-std::numeric_limits<double>::infinity());
     const double to = settings.To.value_or(std::numeric_limits<double>::infinity());
     std::vector<ChartSeries> series;
@@ -406,42 +400,18 @@ int CommandPlot(std::span<const std::string_view> args)
 
 int Dispatch(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)
 {
-    const std::string commands =
-        Say("použijte run, measure, render, bench nebo plot (viz zorbelin-lab --help)");
-    if (args.empty())
-        throw UsageError(Say("chybí příkaz; {1}", {commands}));
-    const std::string_view command = args[0];
-    if (command == "--help" || command == "-h")
-        return PrintText(GeneralHelp(), out);
-    if (command == "--version")
-        return PrintText(VersionText(), out);
-    if (command == "help") {
-        if (args.size() == 1)
-            return PrintText(GeneralHelp(), out);
-        const std::string help = CommandHelp(args[1]);
-        if (help.empty())
-            throw UsageError(Say("help {1}: neznámý příkaz; {2}", {args[1], commands}));
-        if (args.size() > 2)
-            throw UsageError(Say("help {1}: jen jeden příkaz; {2}", {args[2], commands}));
-        return PrintText(help, out);
-    }
-    const std::string help = CommandHelp(command);
-    if (help.empty())
-        throw UsageError(Say("{1}: neznámý příkaz; {2}", {command, commands}));
-    const auto rest = args.subspan(1);
-    try {
-        if (command == "run")
-            return CommandRun(rest, out);
-        if (command == "measure")
-            return CommandMeasure(rest, out, err);
-        if (command == "render")
-            return CommandRender(rest);
-        if (command == "bench")
-            return CommandBench(rest, out);
-        return CommandPlot(rest);
-    } catch (const CLI::CallForHelp&) {
-        return PrintText(help, out);
-    }
+    const CommandLine line = ParseCommandLine(args);
+    if (!line.Text.empty())
+        return PrintText(line.Text, out);
+    if (line.Command == "run")
+        return CommandRun(line.Run, out);
+    if (line.Command == "measure")
+        return CommandMeasure(line.Measure, out, err);
+    if (line.Command == "render")
+        return CommandRender(line.Render);
+    if (line.Command == "bench")
+        return CommandBench(line.Bench, out);
+    return CommandPlot(line.Plot);
 }
 
 } // namespace

@@ -699,18 +699,13 @@ const CLI::Option* OptionOf(const CLI::App& app, std::string_view word)
     Fail({}, Say("{1}: chybí hodnota", {words.empty() ? "" : words.back()}) + see);
 }
 
-// Parses `args` with `app`. Values are checked by the options' validators,
-// whose messages are ours; CLI11's own errors are told apart by their types.
-void Parse(CLI::App& app, std::span<const std::string_view> args, std::string_view command)
+// One line for a CLI11 error in a command's arguments.
+[[noreturn]] void Explain(const CLI::ParseError& e, const CLI::App& app,
+                          const std::vector<std::string>& given)
 {
-    const std::vector<std::string> given(args.begin(), args.end());
-    std::vector<std::string> words(given.rbegin(), given.rend()); // CLI11 takes them reversed
+    const std::string command = app.get_name();
     const std::string see = Say("; viz zorbelin-lab {1} --help", {command});
-    try {
-        app.parse(words);
-    } catch (const CLI::CallForHelp&) {
-        throw;
-    } catch (const CLI::ExtrasError&) {
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
         const auto extras = app.remaining();
         const auto option = std::find_if(extras.begin(), extras.end(), [](const std::string& a) {
             return a.size() > 1 && a[0] == '-';
@@ -725,19 +720,54 @@ void Parse(CLI::App& app, std::span<const std::string_view> args, std::string_vi
                          {word}) +
                          see);
         Fail({}, Say("{1}: jen jeden MODEL; použijte {2}", {word, ModelList()}) + see);
-    } catch (const CLI::ArgumentMismatch&) {
-        WrongValueCount(app, given, see);
-    } catch (const CLI::ParseError& e) {
-        std::string text = e.what();
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        Fail({}, Str(command) + ": " + text + see);
     }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
+        WrongValueCount(app, given, see);
+    std::string text = e.what();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    Fail({}, command + ": " + text + see);
+}
+
+// The command CLI11 has chosen, if any.
+CLI::App* Chosen(const CLI::App& top)
+{
+    const auto chosen = top.get_subcommands();
+    return chosen.empty() ? nullptr : chosen.front();
+}
+
+// Parses a whole command line with `top`, whose subcommands are the
+// commands. Values are checked by the options' validators, whose messages
+// are ours; CLI11's own errors are told apart by their types. Returns the
+// command, or null when none is named (a bare --version).
+CLI::App* Parse(CLI::App& top, std::span<const std::string_view> args, const std::string& commands)
+{
+    const std::vector<std::string> given(args.begin(), args.end());
+    std::vector<std::string> words(given.rbegin(), given.rend()); // CLI11 takes them reversed
+    try {
+        top.parse(words);
+    } catch (const CLI::CallForHelp&) {
+        throw;
+    } catch (const CLI::ParseError& e) {
+        CLI::App* chosen = Chosen(top);
+        if (!chosen) {
+            const auto extras = top.remaining();
+            if (extras.empty())
+                Fail({}, Str(e.what()));
+            Fail({}, Say("{1}: neznámý příkaz; {2}", {extras.front(), commands}));
+        }
+        Explain(e, *chosen, given);
+    }
+    CLI::App* chosen = Chosen(top);
+    if (!chosen)
+        return nullptr;
+    const std::string see = Say("; viz zorbelin-lab {1} --help", {chosen->get_name()});
     // A single-valued option given twice.
-    for (const CLI::Option* option : app.get_options())
+    for (const CLI::Option* option : chosen->get_options())
         if (option->get_multi_option_policy() == CLI::MultiOptionPolicy::TakeLast &&
             option->get_expected_max() > 0 && option->count() > 1)
             Fail(option->get_name(),
                  Say("{1}: zadána víckrát; zadejte ji jednou", {option->get_name()}) + see);
+    return chosen;
 }
 
 RunSettings FinishRun(const RunWords& w, const CLI::App& app, std::string_view command,
@@ -829,9 +859,13 @@ std::string_view Examples(std::string_view command)
     return {};
 }
 
-// All five commands in one tree, for the help texts.
-struct HelpTree {
+// The command line: the five commands and help as CLI11 subcommands, for
+// parsing and for the help texts.
+struct CommandTree {
     std::unique_ptr<CLI::App> Top = NewApp("", "");
+    CLI::App* Help = nullptr;
+    std::vector<std::string> HelpWords; // help COMMAND
+    bool Version = false;
     RunWords Run;
     MeasureWords Measure;
     RenderWords Render;
@@ -839,8 +873,10 @@ struct HelpTree {
     PlotWords Plot;
     CLI::App* Commands[5] = {};
 
-    HelpTree()
+    CommandTree()
     {
+        Top->require_subcommand(0, 1);
+        Top->add_flag("--version", Version, "print the version and exit");
         auto add = [&](const char* name, const char* description, const char* footer) {
             CLI::App* sub = Top->add_subcommand(name, description);
             sub->get_formatter()->column_width(24);
@@ -866,6 +902,24 @@ struct HelpTree {
         DefineBench(*Commands[3], Bench);
         Commands[4] = add("plot", kPlotDescription, kPlotFooter);
         DefinePlot(*Commands[4], Plot);
+        Help = Top->add_subcommand("help", "the help of one command, as COMMAND --help");
+        Help->add_option("COMMAND", HelpWords);
+    }
+
+    CLI::App* Command(std::string_view name) const
+    {
+        for (CLI::App* sub : Commands)
+            if (sub->get_name() == name)
+                return sub;
+        return nullptr;
+    }
+
+    // One command's arguments (as ParseMeasure and the like take them).
+    CLI::App* Parse(std::string_view command, std::span<const std::string_view> args)
+    {
+        std::vector<std::string_view> all{command};
+        all.insert(all.end(), args.begin(), args.end());
+        return lab::Parse(*Top, all, {});
     }
 };
 
@@ -930,23 +984,15 @@ ClockSetting ParseClock(std::string_view text)
     return ClockSetting::Step(*start, *stride);
 }
 
-RunSettings ParseRun(std::span<const std::string_view> args, std::string_view command)
+static RunSettings FinishRun(const CommandTree& tree)
 {
-    auto app = NewApp(command, kRunDescription);
-    RunWords w;
-    DefineRun(*app, w, "step:0:1");
-    app->add_flag("--hash", w.Hash, "")->disable_flag_override();
-    DefineCsv(*app, w);
-    Parse(*app, args, command);
-    return FinishRun(w, *app, command, false);
+    return FinishRun(tree.Run, *tree.Commands[0], "run", false);
 }
 
-MeasureSettings ParseMeasure(std::span<const std::string_view> args)
+static MeasureSettings FinishMeasure(const CommandTree& tree)
 {
-    auto app = NewApp("measure", kMeasureDescription);
-    MeasureWords w;
-    DefineMeasure(*app, w);
-    Parse(*app, args, "measure");
+    const CLI::App* app = tree.Commands[1];
+    const MeasureWords& w = tree.Measure;
     MeasureSettings measure;
     measure.Run = FinishRun(w.Run, *app, "measure", true);
     measure.ClockGiven = app->count("--clock") > 0;
@@ -976,12 +1022,10 @@ int DefaultDelay(std::uint64_t every)
     return static_cast<int>(std::clamp<std::uint64_t>(every, 2, 65535));
 }
 
-RenderSettings ParseRender(std::span<const std::string_view> args)
+static RenderSettings FinishRender(const CommandTree& tree)
 {
-    auto app = NewApp("render", kRenderDescription);
-    RenderWords w;
-    DefineRender(*app, w);
-    Parse(*app, args, "render");
+    const CLI::App* app = tree.Commands[2];
+    const RenderWords& w = tree.Render;
     RenderSettings render;
     render.Run = FinishRun(w.Run, *app, "render", true);
     if (w.OutOption->count() > 0) {
@@ -1032,12 +1076,9 @@ RenderSettings ParseRender(std::span<const std::string_view> args)
     return render;
 }
 
-BenchSettings ParseBench(std::span<const std::string_view> args)
+static BenchSettings FinishBench(const CommandTree& tree)
 {
-    auto app = NewApp("bench", kBenchDescription);
-    BenchWords w;
-    DefineBench(*app, w);
-    Parse(*app, args, "bench");
+    const BenchWords& w = tree.Bench;
     BenchSettings bench;
     for (const std::string& name : w.Models) // checked by the validator
         bench.Models.push_back(*ModelByName(name));
@@ -1051,12 +1092,9 @@ BenchSettings ParseBench(std::span<const std::string_view> args)
     return bench;
 }
 
-PlotSettings ParsePlot(std::span<const std::string_view> args)
+static PlotSettings FinishPlot(const CommandTree& tree)
 {
-    auto app = NewApp("plot", kPlotDescription);
-    PlotWords w;
-    DefinePlot(*app, w);
-    Parse(*app, args, "plot");
+    const PlotWords& w = tree.Plot;
     PlotSettings plot;
     for (const std::string& in : w.Inputs) {
         if (in.empty())
@@ -1110,18 +1148,99 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
     return plot;
 }
 
+RunSettings ParseRun(std::span<const std::string_view> args, std::string_view)
+{
+    CommandTree tree;
+    tree.Parse("run", args);
+    return FinishRun(tree);
+}
+
+MeasureSettings ParseMeasure(std::span<const std::string_view> args)
+{
+    CommandTree tree;
+    tree.Parse("measure", args);
+    return FinishMeasure(tree);
+}
+
+RenderSettings ParseRender(std::span<const std::string_view> args)
+{
+    CommandTree tree;
+    tree.Parse("render", args);
+    return FinishRender(tree);
+}
+
+BenchSettings ParseBench(std::span<const std::string_view> args)
+{
+    CommandTree tree;
+    tree.Parse("bench", args);
+    return FinishBench(tree);
+}
+
+PlotSettings ParsePlot(std::span<const std::string_view> args)
+{
+    CommandTree tree;
+    tree.Parse("plot", args);
+    return FinishPlot(tree);
+}
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args)
+{
+    const std::string commands =
+        Say("použijte run, measure, render, bench nebo plot (viz zorbelin-lab --help)");
+    CommandTree tree;
+    CommandLine line;
+    CLI::App* chosen = nullptr;
+    try {
+        chosen = Parse(*tree.Top, args, commands);
+    } catch (const CLI::CallForHelp&) {
+        chosen = Chosen(*tree.Top);
+        line.Text = chosen && chosen != tree.Help ? SubHelp(*chosen) : GeneralHelp();
+        return line;
+    }
+    if (tree.Version && !chosen) {
+        line.Text = VersionText();
+        return line;
+    }
+    if (!chosen)
+        Fail({}, Say("chybí příkaz; {1}", {commands}));
+    if (chosen == tree.Help) {
+        const auto& words = tree.HelpWords;
+        if (words.empty()) {
+            line.Text = GeneralHelp();
+            return line;
+        }
+        CLI::App* command = tree.Command(words[0]);
+        if (!command)
+            Fail({}, Say("help {1}: neznámý příkaz; {2}", {words[0], commands}));
+        if (words.size() > 1)
+            Fail({}, Say("help {1}: jen jeden příkaz; {2}", {words[1], commands}));
+        line.Text = SubHelp(*command);
+        return line;
+    }
+    line.Command = chosen->get_name();
+    if (line.Command == "run")
+        line.Run = FinishRun(tree);
+    else if (line.Command == "measure")
+        line.Measure = FinishMeasure(tree);
+    else if (line.Command == "render")
+        line.Render = FinishRender(tree);
+    else if (line.Command == "bench")
+        line.Bench = FinishBench(tree);
+    else
+        line.Plot = FinishPlot(tree);
+    return line;
+}
+
 std::string CommandHelp(std::string_view command)
 {
-    HelpTree tree;
-    for (CLI::App* sub : tree.Commands)
-        if (sub->get_name() == command)
-            return SubHelp(*sub);
-    return {};
+    CommandTree tree;
+    const CLI::App* sub = tree.Command(command);
+    return sub ? SubHelp(*const_cast<CLI::App*>(sub)) : std::string();
 }
 
 std::string GeneralHelp()
 {
-    HelpTree tree;
+    CommandTree tree;
     std::string text =
         "Usage: zorbelin-lab COMMAND [arguments]\n\n"
         "Zorbelin's four models (Brownian motion, diffusion, crystal 1 and\n"

@@ -93,6 +93,20 @@ struct PlotSettings {
     std::string Lang = "cs";         // the chart's own words; Czech by default
 };
 
+// A whole command line: the command and its settings, or the text asked
+// for (a help, the version).
+struct CommandLine {
+    std::string Command; // run, measure, render, bench or plot; empty with Text
+    std::string Text;
+    RunSettings Run;
+    MeasureSettings Measure;
+    RenderSettings Render;
+    BenchSettings Bench;
+    PlotSettings Plot;
+};
+// args are the words after the program name. Throws UsageError.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
 // The language of the messages: that of --lang (cs, en or sk) when the
 // arguments give one the catalogs have, else English, the language of a
 // terminal tool; chosen before parsing, so that a bad argument before

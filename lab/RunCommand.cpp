@@ -66,9 +66,8 @@ int Finish(OutputBuffer& out)
     return kExitOk;
 }
 
-int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
+int CommandRun(const RunSettings& settings, std::FILE* stdOut)
 {
-    const RunSettings settings = ParseRun(args, "run");
     const InterruptGuard interrupts(kWholeFrames);
     OutputBuffer out(stdOut, settings.Hash ? CsvDialect::Standard : settings.Csv);
     core::NullCanvas canvas;

@@ -3,6 +3,7 @@
 // lab prints.
 #pragma once
 
+#include "LabOptions.h"
 #include "OutputBuffer.h"
 
 #include <cstdint>
@@ -13,8 +14,7 @@
 
 namespace zorbelin::lab {
 
-// args are the words after "run".
-int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut);
+int CommandRun(const RunSettings& settings, std::FILE* stdOut);
 
 // A row of measure's table: the tick, then the values.
 void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, std::span<const double> values);

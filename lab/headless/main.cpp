@@ -7,8 +7,6 @@
 #include "core/Numeric.h"
 #include "i18n/Tr.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -25,11 +23,10 @@ int main(int argc, char** argv)
         [&] {
             if (args.empty() || args[0] != "run")
                 throw UsageError(Say("použijte run MODEL [volby] (viz zorbelin-lab run --help)"));
-            try {
-                return CommandRun(std::span(args).subspan(1), stdout);
-            } catch (const CLI::CallForHelp&) {
-                return PrintText(CommandHelp("run"), stdout);
-            }
+            const CommandLine line = ParseCommandLine(args);
+            if (!line.Text.empty())
+                return PrintText(line.Text, stdout);
+            return CommandRun(line.Run, stdout);
         },
         "zorbelin-lab-run");
 }
