@@ -984,7 +984,7 @@ ClockSetting ParseClock(std::string_view text)
     return ClockSetting::Step(*start, *stride);
 }
 
-static RunSettings FinishRun(const CommandTree& tree)
+static RunSettings FinishRunCommand(const CommandTree& tree)
 {
     return FinishRun(tree.Run, *tree.Commands[0], "run", false);
 }
@@ -1148,39 +1148,35 @@ static PlotSettings FinishPlot(const CommandTree& tree)
     return plot;
 }
 
+// One command's arguments, parsed in the whole tree and finished by `finish`.
+template <class Finish>
+static auto ParseOne(std::string_view command, std::span<const std::string_view> args,
+                     Finish finish)
+{
+    CommandTree tree;
+    tree.Parse(command, args);
+    return finish(tree);
+}
+
 RunSettings ParseRun(std::span<const std::string_view> args, std::string_view)
 {
-    CommandTree tree;
-    tree.Parse("run", args);
-    return FinishRun(tree);
+    return ParseOne("run", args, FinishRunCommand);
 }
-
 MeasureSettings ParseMeasure(std::span<const std::string_view> args)
 {
-    CommandTree tree;
-    tree.Parse("measure", args);
-    return FinishMeasure(tree);
+    return ParseOne("measure", args, FinishMeasure);
 }
-
 RenderSettings ParseRender(std::span<const std::string_view> args)
 {
-    CommandTree tree;
-    tree.Parse("render", args);
-    return FinishRender(tree);
+    return ParseOne("render", args, FinishRender);
 }
-
 BenchSettings ParseBench(std::span<const std::string_view> args)
 {
-    CommandTree tree;
-    tree.Parse("bench", args);
-    return FinishBench(tree);
+    return ParseOne("bench", args, FinishBench);
 }
-
 PlotSettings ParsePlot(std::span<const std::string_view> args)
 {
-    CommandTree tree;
-    tree.Parse("plot", args);
-    return FinishPlot(tree);
+    return ParseOne("plot", args, FinishPlot);
 }
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args)
@@ -1219,7 +1215,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args)
     }
     line.Command = chosen->get_name();
     if (line.Command == "run")
-        line.Run = FinishRun(tree);
+        line.Run = FinishRunCommand(tree);
     else if (line.Command == "measure")
         line.Measure = FinishMeasure(tree);
     else if (line.Command == "render")
