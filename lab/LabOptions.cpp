@@ -838,6 +838,7 @@ std::string_view Examples(std::string_view command)
   zorbelin-lab measure diffusion --temperature 3 --ticks 8000 --every 200
   zorbelin-lab measure crystal2 --temperature-at 1501:3 --ticks 3000 --every 50
   zorbelin-lab measure crystal2 --ticks 1500 --rdf
+  zorbelin-lab measure brownian --ticks 300 --csv-dialect czech > msd.csv
 )"},
         {"render", R"(Examples:
   zorbelin-lab render diffusion --temperature 5 --ticks 500 --out diffusion.png
