@@ -1,4 +1,5 @@
 #include "lab/Chart.h"
+#include "lab/ChartFont.h"
 #include "lab/ImageOutput.h"
 
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 
 #include <sstream>
 
+#include <QFontMetricsF>
 #include <QRect>
 
 using namespace zorbelin::lab;
@@ -275,6 +277,26 @@ TEST_F(ChartDrawing, APathIsDrawnAsTheFieldShowsIt)
     EXPECT_NEAR(all.width(), all.height(), 4);
     const QRect top = Extent(image.copy(0, all.top(), image.width(), 4), kPalette[0]);
     EXPECT_GT(top.width(), all.width() - 8) << "the horizontal leg is at the top";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChartDrawing, LayoutMeasuresTextAsTheFontDoes)
+{
+    // The layout's widths (generated from DejaVu Sans) against the font Qt
+    // draws with: a drifted table would crowd or clip labels.
+    QFont font(QString::fromUtf8(kChartFontFamily.data(),
+                                 static_cast<qsizetype>(kChartFontFamily.size())));
+    font.setPixelSize(16);
+    const QFontMetricsF fm(font);
+    for (const char* text :
+         {"0", "12345678", "10⁻³", "čas (tiky; sekundy při 100 tikách za sekundu)",
+          "msd_random_walk (pravá osa)", "ψ6 ŽŇĎŤ", "2.5e+07 s"}) {
+        const double expected = fm.horizontalAdvance(QString::fromUtf8(text));
+        EXPECT_NEAR(TextWidth(text, 16), expected, 1.5 + 0.01 * expected) << text;
+    }
 }
 
 } // namespace
