@@ -89,9 +89,10 @@ QImage DrawChart(std::span<const ChartSeries> series, const ChartText& text)
     const QFont font(QString::fromUtf8(kChartFontFamily.data(),
                                        static_cast<qsizetype>(kChartFontFamily.size())));
 
-    p.setPen(QPen(Color(kChartGrid), 1));
+    // Flat ends, as the page's lines have.
+    p.setPen(QPen(Color(kChartGrid), 1, Qt::SolidLine, Qt::FlatCap));
     DrawSegments(p, layout.Grid);
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap));
     DrawSegments(p, layout.TickMarks);
     const ChartRect& plot = layout.Plot;
     p.drawRect(QRectF(plot.Left, plot.Top, plot.Width, plot.Height));
