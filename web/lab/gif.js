@@ -21,24 +21,37 @@ var ZorbelinGif = (function () {
     // the previous frame, which makes the file a fraction of its size.
     const palette = [[255, 255, 255]];
     const indexOf = new Map();
+    const count = width * height;
+    const indices = [];
     for (const f of frames) {
       const p = f.rgba;
-      for (let i = 0; i < p.length; i += 4) {
+      const index = new Uint8Array(count);
+      // Neighbours mostly share a colour: the map is asked once per run.
+      let lastKey = -1, last = 0;
+      for (let k = 0, i = 0; k < count; ++k, i += 4) {
         const key = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
-        if (indexOf.has(key)) continue;
-        if (palette.length === 256) return Quantized(frames, delayCentiseconds);
-        indexOf.set(key, palette.length);
-        palette.push([p[i], p[i + 1], p[i + 2]]);
+        if (key !== lastKey) {
+          last = indexOf.get(key);
+          if (last === undefined) {
+            if (palette.length === 256) return Quantized(frames, delayCentiseconds);
+            last = palette.length;
+            indexOf.set(key, last);
+            palette.push([p[i], p[i + 1], p[i + 2]]);
+          }
+          lastKey = key;
+        }
+        index[k] = last;
       }
+      indices.push(index);
     }
     const gif = ZorbelinGifenc.GIFEncoder();
     let previous = null;
-    for (const f of frames) {
-      const p = f.rgba;
-      const index = new Uint8Array(width * height);
-      for (let k = 0; k < index.length; ++k)
-        index[k] = indexOf.get((p[4 * k] << 16) | (p[4 * k + 1] << 8) | p[4 * k + 2]);
-      const shown = previous ? index.map((v, k) => (v === previous[k] ? 0 : v)) : index;
+    for (const index of indices) {
+      let shown = index;
+      if (previous) {
+        shown = new Uint8Array(count);
+        for (let k = 0; k < count; ++k) shown[k] = index[k] === previous[k] ? 0 : index[k];
+      }
       // Disposal 1 keeps the previous frame under the transparent pixels.
       gif.writeFrame(shown, width, height, {
         palette, delay: delayCentiseconds * 10, transparent: previous !== null, transparentIndex: 0, dispose: 1,
