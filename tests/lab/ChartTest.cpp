@@ -1,5 +1,6 @@
 #include "lab/Chart.h"
 #include "lab/ChartFont.h"
+#include "lab/ChartJson.h"
 #include "lab/ImageOutput.h"
 
 #include <QGuiApplication>
@@ -297,6 +298,36 @@ TEST_F(ChartDrawing, LayoutMeasuresTextAsTheFontDoes)
         const double expected = fm.horizontalAdvance(QString::fromUtf8(text));
         EXPECT_NEAR(TextWidth(text, 16), expected, 1.5 + 0.01 * expected) << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChartJson, WordsEscapedLinesBrokenTheoryMarked)
+{
+    // A label with the characters JSON must escape; a value that is not
+    // finite splits the line in two pieces; the theory line says so.
+    std::vector<ChartSeries> series{
+        {"a \"b\" \\ c\nd",
+         {{0, 1}, {1, std::numeric_limits<double>::quiet_NaN()}, {2, 3}, {3, 4}}},
+        {"theory", {{0, 0}, {3, 4}}}};
+    series[1].Dashed = true;
+    series[1].Color = 0;
+    const std::string json = ChartJson(series, {"", "tick", "px²", true});
+    EXPECT_NE(json.find(R"("label":"a \"b\" \\ c\u000ad","theory":false)"), std::string::npos)
+        << json;
+    EXPECT_NE(
+        json.find(R"("label":"theory","theory":true,"color":"#0072b2","width":2.5,"dash":[10,5])"),
+        std::string::npos)
+        << json;
+    // Two pieces, the first of one point: "pieces":[[x,y],[x,y,x,y]], five commas.
+    const auto pieces = json.find("\"pieces\":[[");
+    ASSERT_NE(pieces, std::string::npos);
+    const std::string first = json.substr(pieces, json.find("]]", pieces) - pieces);
+    EXPECT_EQ(std::count(first.begin(), first.end(), ','), 5) << first;
+    EXPECT_EQ(json.front(), '{');
+    EXPECT_EQ(json.back(), '}');
 }
 
 } // namespace
