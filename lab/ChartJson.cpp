@@ -53,6 +53,17 @@ public:
         String(key);
         Out += ':';
     }
+    // ,"key": and the value; the first field of an object opens it.
+    void Field(std::string_view key, bool first = false)
+    {
+        Out += first ? '{' : ',';
+        Key(key);
+    }
+    void Field(std::string_view key, double v, bool first = false)
+    {
+        Field(key, first);
+        Number(v);
+    }
     void Bool(bool b) { Out += b ? "true" : "false"; }
     template <typename T, typename F> void List(const T& items, F each)
     {
@@ -68,56 +79,45 @@ public:
     }
     void Rect(const ChartRect& r)
     {
-        Out += "{\"left\":";
-        Number(r.Left);
-        Out += ",\"top\":";
-        Number(r.Top);
-        Out += ",\"width\":";
-        Number(r.Width);
-        Out += ",\"height\":";
-        Number(r.Height);
+        Field("left", r.Left, true);
+        Field("top", r.Top);
+        Field("width", r.Width);
+        Field("height", r.Height);
         Out += '}';
     }
     void Label(const ChartLabel& l)
     {
         static constexpr const char* kAnchors[] = {"start", "middle", "end"};
-        Out += '{';
-        Key("text");
+        Field("text", true);
         String(l.Text);
-        Out += ",\"x\":";
-        Number(l.At.X);
-        Out += ",\"y\":";
-        Number(l.At.Y);
-        Out += ",\"anchor\":";
+        Field("x", l.At.X);
+        Field("y", l.At.Y);
+        Field("anchor");
         String(kAnchors[static_cast<int>(l.Anchor)]);
-        Out += ",\"size\":";
-        Number(l.Size);
-        Out += ",\"bold\":";
+        Field("size", l.Size);
+        Field("bold");
         Bool(l.Bold);
-        Out += ",\"color\":";
+        Field("color");
         Color(l.Rgb);
-        Out += ",\"rotate\":";
-        Number(l.Rotate);
+        Field("rotate", l.Rotate);
         Out += '}';
     }
     void Line(const ChartLine& line, std::string_view label, bool theory)
     {
-        Out += '{';
-        Key("label");
+        Field("label", true);
         String(label);
-        Out += ",\"theory\":";
+        Field("theory");
         Bool(theory);
-        Out += ",\"color\":";
+        Field("color");
         Color(line.Rgb);
-        Out += ",\"width\":";
-        Number(line.Width);
-        Out += ",\"dash\":";
+        Field("width", line.Width);
+        Field("dash");
         List(line.Dash, [&](double d) { Number(d); });
-        Out += ",\"roundCap\":";
+        Field("roundCap");
         Bool(line.RoundCap);
-        Out += ",\"dot\":";
+        Field("dot");
         Bool(line.Dot);
-        Out += ",\"pieces\":";
+        Field("pieces");
         List(line.Pieces, [&](const std::vector<ChartPoint>& piece) {
             Out += '[';
             for (std::size_t i = 0; i < piece.size(); ++i) {

@@ -9,12 +9,11 @@
 //
 //   node chart-in-browser.mjs ZORBELIN-LAB [CHROMIUM]
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
 
-import { ChromiumPipe } from "./ChromiumPipe.mjs";
+import { kToBase64, Run, ToolsFound, WithScriptsPage } from "./LabPage.mjs";
 import { DecodePng } from "./Png.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -42,16 +41,14 @@ const kRender = `(async (json) => {
              right: r.right - frame.left, bottom: r.bottom - frame.top };
   });
   const theoryDashed = [...svg.querySelectorAll("path.theory")].map((p) => p.getAttribute("stroke-dasharray"));
+  const toBase64 = ${kToBase64};
   function Pixels(source) {
     const canvas = document.createElement("canvas");
     canvas.width = chart.width;
     canvas.height = chart.height;
     const ctx = canvas.getContext("2d");
     ctx.drawImage(source, 0, 0);
-    const data = ctx.getImageData(0, 0, chart.width, chart.height).data;
-    let text = "";
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(text);
+    return toBase64(ctx.getImageData(0, 0, chart.width, chart.height).data);
   }
   const image = new Image();
   image.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svgText);
@@ -157,78 +154,53 @@ function CheckPicture(img, chart) {
 
 async function Main() {
   const [lab, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
-  if (!lab) {
-    console.error("usage: node chart-in-browser.mjs ZORBELIN-LAB [CHROMIUM]");
+  if (!ToolsFound("node chart-in-browser.mjs ZORBELIN-LAB [CHROMIUM]", [["zorbelin-lab", lab], ["chromium", chromium]]))
     return 2;
-  }
-  for (const [what, path] of [["zorbelin-lab", lab], ["chromium", chromium]])
-    if (!existsSync(path)) {
-      console.error(`${what} not found: ${path}`);
-      return 2;
-    }
-  const work = mkdtempSync(join(tmpdir(), "zorbelin-chart-"));
-  const page = join(work, "chart.html");
-  writeFileSync(page, `<!doctype html><meta charset="utf-8"><body><script>\n` +
-    readFileSync(join(here, "..", "lab", "chart.js"), "utf8") + "\n</script>");
-  const browser = await ChromiumPipe.launch(chromium);
-  const failures = [];
-  try {
-    const tab = await browser.newPage();
-    const errors = [];
-    browser.on((method, params, sessionId) => {
-      if (sessionId !== tab.sessionId) return;
-      if (method === "Runtime.exceptionThrown") errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
-      if (method === "Runtime.consoleAPICalled" && params.type === "error") errors.push(params.args.map((a) => a.value ?? a.description).join(" "));
-    });
-    await browser.navigate(tab, pathToFileURL(page).href);
-    for (const c of kCharts) {
-      const csv = join(work, `${c.name}.csv`), json = join(work, `${c.name}.json`), png = join(work, `${c.name}.png`);
-      writeFileSync(csv, execFileSync(lab, ["measure", ...c.measure]));
-      for (const out of [json, png]) execFileSync(lab, ["plot", "--in", csv, ...c.plot, "--out", out]);
-      const chartText = readFileSync(json, "utf8");
-      const chart = JSON.parse(chartText);
-      const shown = await browser.evaluate(tab, `${kRender}(${JSON.stringify(chartText)})`);
-      const fail = (what) => failures.push(`${c.name}: ${what}`);
+  const chartJs = readFileSync(join(here, "..", "lab", "chart.js"), "utf8");
+  return WithScriptsPage(chromium, [chartJs], async (browser, tab, work) => {
+    const failures = [];
+      for (const c of kCharts) {
+        const csv = join(work, `${c.name}.csv`), json = join(work, `${c.name}.json`), png = join(work, `${c.name}.png`);
+        writeFileSync(csv, execFileSync(lab, ["measure", ...c.measure]));
+        for (const out of [json, png]) execFileSync(lab, ["plot", "--in", csv, ...c.plot, "--out", out]);
+        const chartText = readFileSync(json, "utf8");
+        const chart = JSON.parse(chartText);
+        const shown = await browser.evaluate(tab, `${kRender}(${JSON.stringify(chartText)})`);
+        const fail = (what) => failures.push(`${c.name}: ${what}`);
 
-      if (shown.size.join("x") !== `${chart.width}x${chart.height}`) fail(`the SVG is ${shown.size.join("x")}`);
-      if (shown.pngType !== "image/png" || shown.pngSize.join("x") !== `${chart.width}x${chart.height}`)
-        fail(`the PNG is ${shown.pngType} ${shown.pngSize.join("x")}`);
-      const outside = shown.texts.filter((t) => t.left < 0 || t.top < 0 || t.right > chart.width || t.bottom > chart.height);
-      for (const t of outside) fail(`"${t.text}" leaves the SVG (${t.left.toFixed(0)}..${t.right.toFixed(0)}, ${t.top.toFixed(0)}..${t.bottom.toFixed(0)})`);
-      const words = shown.texts.map((t) => t.text);
-      const expected = chart.labels.concat(chart.legend?.names ?? []).map((t) => t.text);
-      if (words.join("\n") !== expected.join("\n")) fail(`the SVG's texts are not the layout's: ${words.join(" | ")}`);
-      if (!chart.legend || chart.legend.names.length !== chart.series.length) fail("no legend naming every line");
-      if (c.name === "msd" && !shown.theoryDashed.length) fail("no theory line in the SVG");
-      if (shown.theoryDashed.some((d) => !d)) fail("a theory line without a dash pattern in the SVG");
-      if (c.name === "crystal2" && !chart.yTicks[1].length) fail("psi6 has no right axis");
+        if (shown.size.join("x") !== `${chart.width}x${chart.height}`) fail(`the SVG is ${shown.size.join("x")}`);
+        if (shown.pngType !== "image/png" || shown.pngSize.join("x") !== `${chart.width}x${chart.height}`)
+          fail(`the PNG is ${shown.pngType} ${shown.pngSize.join("x")}`);
+        const outside = shown.texts.filter((t) => t.left < 0 || t.top < 0 || t.right > chart.width || t.bottom > chart.height);
+        for (const t of outside) fail(`"${t.text}" leaves the SVG (${t.left.toFixed(0)}..${t.right.toFixed(0)}, ${t.top.toFixed(0)}..${t.bottom.toFixed(0)})`);
+        const words = shown.texts.map((t) => t.text);
+        const expected = chart.labels.concat(chart.legend?.names ?? []).map((t) => t.text);
+        if (words.join("\n") !== expected.join("\n")) fail(`the SVG's texts are not the layout's: ${words.join(" | ")}`);
+        if (!chart.legend || chart.legend.names.length !== chart.series.length) fail("no legend naming every line");
+        if (c.name === "msd" && !shown.theoryDashed.length) fail("no theory line in the SVG");
+        if (shown.theoryDashed.some((d) => !d)) fail("a theory line without a dash pattern in the SVG");
+        if (c.name === "crystal2" && !chart.yTicks[1].length) fail("psi6 has no right axis");
 
-      const pictures = {
-        native: DecodePng(readFileSync(png)),
-        "page SVG": { width: chart.width, height: chart.height, rgba: Buffer.from(shown.svgPixels, "base64") },
-        "page PNG": { width: chart.width, height: chart.height, rgba: Buffer.from(shown.pngPixels, "base64") },
-      };
-      for (const [name, img] of Object.entries(pictures)) {
-        const faults = CheckPicture(img, chart);
-        for (const f of faults) fail(`${name}: ${f}`);
-        if (!faults.length) console.log(`ok   ${c.name}: ${name} follows the layout`);
+        const pictures = {
+          native: DecodePng(readFileSync(png)),
+          "page SVG": { width: chart.width, height: chart.height, rgba: Buffer.from(shown.svgPixels, "base64") },
+          "page PNG": { width: chart.width, height: chart.height, rgba: Buffer.from(shown.pngPixels, "base64") },
+        };
+        for (const [name, img] of Object.entries(pictures)) {
+          const faults = CheckPicture(img, chart);
+          for (const f of faults) fail(`${name}: ${f}`);
+          if (!faults.length) console.log(`ok   ${c.name}: ${name} follows the layout`);
+        }
+        if (process.env.ZORBELIN_CHART_KEEP) {
+          writeFileSync(join(process.env.ZORBELIN_CHART_KEEP, `${c.name}.json`), chartText);
+          writeFileSync(join(process.env.ZORBELIN_CHART_KEEP, `${c.name}-native.png`), readFileSync(png));
+          writeFileSync(join(process.env.ZORBELIN_CHART_KEEP, `${c.name}.svg`), await browser.evaluate(tab, `ZorbelinChart.svg(${JSON.stringify(chartText)})`));
+          const blob = await browser.evaluate(tab, `ZorbelinChart.png(${JSON.stringify(chartText)}).then(async (b) => (${kToBase64})(new Uint8Array(await b.arrayBuffer())))`);
+          writeFileSync(join(process.env.ZORBELIN_CHART_KEEP, `${c.name}-page.png`), Buffer.from(blob, "base64"));
+        }
       }
-      if (process.env.ZORBELIN_CHART_KEEP) {
-        writeFileSync(join(process.env.ZORBELIN_CHART_KEEP, `${c.name}.json`), chartText);
-        writeFileSync(join(process.env.ZORBELIN_CHART_KEEP, `${c.name}-native.png`), readFileSync(png));
-        writeFileSync(join(process.env.ZORBELIN_CHART_KEEP, `${c.name}.svg`), await browser.evaluate(tab, `ZorbelinChart.svg(${JSON.stringify(chartText)})`));
-        const blob = await browser.evaluate(tab, `ZorbelinChart.png(${JSON.stringify(chartText)}).then(async (b) => { const a = new Uint8Array(await b.arrayBuffer()); let s = ""; for (const x of a) s += String.fromCharCode(x); return btoa(s); })`);
-        writeFileSync(join(process.env.ZORBELIN_CHART_KEEP, `${c.name}-page.png`), Buffer.from(blob, "base64"));
-      }
-    }
-    if (errors.length) failures.push(`the page reported errors: ${errors.join(" | ")}`);
-  } finally {
-    await browser.close();
-    rmSync(work, { recursive: true, force: true });
-  }
-  for (const f of failures) console.error(`FAIL ${f}`);
-  return failures.length ? 1 : 0;
+    return failures;
+  });
 }
 
-Main().then((code) => { process.exitCode = code; },
-  (e) => { console.error(`FAIL ${e.stack ?? e}`); process.exitCode = 1; });
+Run(Main);

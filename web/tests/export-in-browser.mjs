@@ -7,12 +7,11 @@
 //
 //   node export-in-browser.mjs ZORBELIN-LAB [CHROMIUM]
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
 
-import { ChromiumPipe } from "./ChromiumPipe.mjs";
+import { kToBase64, Run, ToolsFound, WithScriptsPage } from "./LabPage.mjs";
 import { DecodePng, FirstDifference } from "./Png.mjs";
 
 const top = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -33,12 +32,6 @@ function EnglishCatalog() {
   for (const m of po.matchAll(/^msgid "(.*)"\nmsgstr "(.*)"$/gm)) texts[m[1]] = m[2];
   return texts;
 }
-
-const kToBase64 = `function (bytes) {
-  let text = "";
-  for (let k = 0; k < bytes.length; k += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(k, k + 0x8000));
-  return btoa(text);
-}`;
 
 const kExport = `(async (field, info, language) => {
   const toBase64 = ${kToBase64};
@@ -75,81 +68,55 @@ function Ink(img, from, to) {
 
 async function Main() {
   const [lab, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
-  if (!lab) {
-    console.error("usage: node export-in-browser.mjs ZORBELIN-LAB [CHROMIUM]");
+  if (!ToolsFound("node export-in-browser.mjs ZORBELIN-LAB [CHROMIUM]", [["zorbelin-lab", lab], ["chromium", chromium]]))
     return 2;
-  }
-  for (const [what, path] of [["zorbelin-lab", lab], ["chromium", chromium]])
-    if (!existsSync(path)) {
-      console.error(`${what} not found: ${path}`);
-      return 2;
-    }
-  const work = mkdtempSync(join(tmpdir(), "zorbelin-export-"));
-  const failures = [];
-  const browser = await ChromiumPipe.launch(chromium);
-  try {
-    const page = join(work, "export.html");
-    // The page's translator as the shell defines it, with the English catalog.
-    writeFileSync(page, `<!doctype html><meta charset="utf-8"><body><script>
-var ZbTexts = { en: ${JSON.stringify(EnglishCatalog())} };
+  // The page's translator as the shell defines it, with the English catalog.
+  const scripts = [`var ZbTexts = { en: ${JSON.stringify(EnglishCatalog())} };
 var zbLanguage = "cs";
-function zbTr(text) { var texts = ZbTexts[zbLanguage]; return texts && texts[text] ? texts[text] : text; }
-</script><script>\n${readFileSync(join(top, "web", "lab", "export.js"), "utf8")}\n</script>`);
-    const tab = await browser.newPage();
-    const errors = [];
-    browser.on((method, params, sessionId) => {
-      if (sessionId !== tab.sessionId) return;
-      if (method === "Runtime.exceptionThrown") errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
-      if (method === "Runtime.consoleAPICalled" && params.type === "error") errors.push(params.args.map((a) => a.value ?? a.description).join(" "));
-    });
-    await browser.navigate(tab, pathToFileURL(page).href);
+function zbTr(text) { var texts = ZbTexts[zbLanguage]; return texts && texts[text] ? texts[text] : text; }`,
+  readFileSync(join(top, "web", "lab", "export.js"), "utf8")];
+  return WithScriptsPage(chromium, scripts, async (browser, tab, work) => {
+    const failures = [];
+      for (const f of kFields) {
+        const fail = (what) => failures.push(`${f.model}: ${what}`);
+        const plain = join(work, "plain.png"), captionedPng = join(work, "captioned.png");
+        execFileSync(lab, ["render", f.model, ...f.args, "--out", plain]);
+        execFileSync(lab, ["render", f.model, ...f.args, "--caption", "--out", captionedPng]);
+        const field = DecodePng(readFileSync(plain));
+        const native = DecodePng(readFileSync(captionedPng));
+        const arg = JSON.stringify({ width: field.width, height: field.height, rgba: field.rgba.toString("base64") });
+        const english = await browser.evaluate(tab, `${kExport}(${arg}, ${JSON.stringify(f.info)}, "en")`);
+        const czech = await browser.evaluate(tab, `${kExport}(${arg}, ${JSON.stringify(f.info)}, "cs")`);
 
-    for (const f of kFields) {
-      const fail = (what) => failures.push(`${f.model}: ${what}`);
-      const plain = join(work, "plain.png"), captionedPng = join(work, "captioned.png");
-      execFileSync(lab, ["render", f.model, ...f.args, "--out", plain]);
-      execFileSync(lab, ["render", f.model, ...f.args, "--caption", "--out", captionedPng]);
-      const field = DecodePng(readFileSync(plain));
-      const native = DecodePng(readFileSync(captionedPng));
-      const arg = JSON.stringify({ width: field.width, height: field.height, rgba: field.rgba.toString("base64") });
-      const english = await browser.evaluate(tab, `${kExport}(${arg}, ${JSON.stringify(f.info)}, "en")`);
-      const czech = await browser.evaluate(tab, `${kExport}(${arg}, ${JSON.stringify(f.info)}, "cs")`);
+        // PNG: the same RGBA back.
+        const saved = DecodePng(Buffer.from(english.png, "base64"));
+        if (english.pngType !== "image/png") fail(`the PNG's type is ${english.pngType}`);
+        if (saved.width !== field.width || saved.height !== field.height) fail(`the PNG is ${saved.width}x${saved.height}`);
+        else if (!saved.rgba.equals(field.rgba)) fail(`the PNG's pixels differ: ${FirstDifference(saved.rgba, field.rgba, field.width)}`);
 
-      // PNG: the same RGBA back.
-      const saved = DecodePng(Buffer.from(english.png, "base64"));
-      if (english.pngType !== "image/png") fail(`the PNG's type is ${english.pngType}`);
-      if (saved.width !== field.width || saved.height !== field.height) fail(`the PNG is ${saved.width}x${saved.height}`);
-      else if (!saved.rgba.equals(field.rgba)) fail(`the PNG's pixels differ: ${FirstDifference(saved.rgba, field.rgba, field.width)}`);
-
-      // Caption: everything but the words pixel for pixel; the words where render puts them.
-      if (czech.text !== f.czech) fail(`the Czech caption reads "${czech.text}", not "${f.czech}"`);
-      const drawn = { width: english.captioned.width, height: english.captioned.height,
-                      rgba: Buffer.from(english.captioned.rgba, "base64") };
-      if (drawn.width !== native.width || drawn.height !== native.height) {
-        fail(`captioned ${drawn.width}x${drawn.height}, render's ${native.width}x${native.height}`);
-        continue;
+        // Caption: everything but the words pixel for pixel; the words where render puts them.
+        if (czech.text !== f.czech) fail(`the Czech caption reads "${czech.text}", not "${f.czech}"`);
+        const drawn = { width: english.captioned.width, height: english.captioned.height,
+                        rgba: Buffer.from(english.captioned.rgba, "base64") };
+        if (drawn.width !== native.width || drawn.height !== native.height) {
+          fail(`captioned ${drawn.width}x${drawn.height}, render's ${native.width}x${native.height}`);
+          continue;
+        }
+        const strip = field.height + 2;
+        const above = 4 * native.width * strip;
+        if (!drawn.rgba.subarray(0, above).equals(native.rgba.subarray(0, above)))
+          fail(`frame or field differ: ${FirstDifference(drawn.rgba.subarray(0, above), native.rgba.subarray(0, above), native.width)}`);
+        const ours = Ink(drawn, strip, drawn.height), theirs = Ink(native, strip, native.height);
+        if (ours.other) fail(`${ours.other} pixels of the caption strip neither black nor white`);
+        const off = ["left", "top", "bottom"].filter((k) => Math.abs(ours[k] - theirs[k]) > 1)
+          .concat(Math.abs(ours.right - theirs.right) > 4 ? ["right"] : []);
+        if (off.length || Math.abs(ours.count - theirs.count) > 0.1 * theirs.count)
+          fail(`the English caption's ink spans x ${ours.left}..${ours.right}, y ${ours.top}..${ours.bottom} ` +
+            `(${ours.count} px); render's x ${theirs.left}..${theirs.right}, y ${theirs.top}..${theirs.bottom} (${theirs.count} px)`);
+        else console.log(`ok   ${f.model}: PNG, frame and caption as render's ("${english.text}", ${ours.count} px of ink, render ${theirs.count}; "${czech.text}")`);
       }
-      const strip = field.height + 2;
-      const above = 4 * native.width * strip;
-      if (!drawn.rgba.subarray(0, above).equals(native.rgba.subarray(0, above)))
-        fail(`frame or field differ: ${FirstDifference(drawn.rgba.subarray(0, above), native.rgba.subarray(0, above), native.width)}`);
-      const ours = Ink(drawn, strip, drawn.height), theirs = Ink(native, strip, native.height);
-      if (ours.other) fail(`${ours.other} pixels of the caption strip neither black nor white`);
-      const off = ["left", "top", "bottom"].filter((k) => Math.abs(ours[k] - theirs[k]) > 1)
-        .concat(Math.abs(ours.right - theirs.right) > 4 ? ["right"] : []);
-      if (off.length || Math.abs(ours.count - theirs.count) > 0.1 * theirs.count)
-        fail(`the English caption's ink spans x ${ours.left}..${ours.right}, y ${ours.top}..${ours.bottom} ` +
-          `(${ours.count} px); render's x ${theirs.left}..${theirs.right}, y ${theirs.top}..${theirs.bottom} (${theirs.count} px)`);
-      else console.log(`ok   ${f.model}: PNG, frame and caption as render's ("${english.text}", ${ours.count} px of ink, render ${theirs.count}; "${czech.text}")`);
-    }
-    if (errors.length) failures.push(`the page reported errors: ${errors.join(" | ")}`);
-  } finally {
-    await browser.close();
-    rmSync(work, { recursive: true, force: true });
-  }
-  for (const f of failures) console.error(`FAIL ${f}`);
-  return failures.length ? 1 : 0;
+    return failures;
+  });
 }
 
-Main().then((code) => { process.exitCode = code; },
-  (e) => { console.error(`FAIL ${e.stack ?? e}`); process.exitCode = 1; });
+Run(Main);

@@ -7,12 +7,12 @@
 //
 //   node gif-in-browser.mjs ZORBELIN-LAB CMAKE [CHROMIUM]
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
 
-import { ChromiumPipe } from "./ChromiumPipe.mjs";
+import { kToBase64, Run, ToolsFound, WithScriptsPage } from "./LabPage.mjs";
 import { DecodePng, FirstDifference } from "./Png.mjs";
 
 const web = join(dirname(fileURLToPath(import.meta.url)), "..");
@@ -35,10 +35,8 @@ const kDecode = `(async (base64) => {
     const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
     const ctx = canvas.getContext("2d");
     ctx.drawImage(image, 0, 0);
-    const data = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = "";
-    for (let k = 0; k < data.length; k += 0x8000) text += String.fromCharCode.apply(null, data.subarray(k, k + 0x8000));
-    frames.push({ width: canvas.width, height: canvas.height, duration: image.duration, rgba: btoa(text) });
+    const rgba = (${kToBase64})(ctx.getImageData(0, 0, canvas.width, canvas.height).data);
+    frames.push({ width: canvas.width, height: canvas.height, duration: image.duration, rgba });
     image.close();
   }
   return { frames, repetitions: String(track.repetitionCount) };
@@ -47,87 +45,61 @@ const kDecode = `(async (base64) => {
 const kEncode = `((frames, delay) => {
   const bytes = ZorbelinGif.encode(frames.map((f) => ({ width: f.width, height: f.height,
     rgba: Uint8ClampedArray.from(atob(f.rgba), (c) => c.charCodeAt(0)) })), delay);
-  let text = "";
-  for (let k = 0; k < bytes.length; k += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(k, k + 0x8000));
-  return btoa(text);
+  return (${kToBase64})(bytes);
 })`;
 
 async function Main() {
   const [lab, cmake, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
-  if (!lab || !cmake) {
-    console.error("usage: node gif-in-browser.mjs ZORBELIN-LAB CMAKE [CHROMIUM]");
+  if (!ToolsFound("node gif-in-browser.mjs ZORBELIN-LAB CMAKE [CHROMIUM]", [["zorbelin-lab", lab], ["cmake", cmake], ["chromium", chromium]]))
     return 2;
-  }
-  for (const [what, path] of [["zorbelin-lab", lab], ["cmake", cmake], ["chromium", chromium]])
-    if (!existsSync(path)) {
-      console.error(`${what} not found: ${path}`);
-      return 2;
-    }
-  const work = mkdtempSync(join(tmpdir(), "zorbelin-gif-"));
-  const failures = [];
-  const browser = await ChromiumPipe.launch(chromium);
-  try {
-    // gifenc wrapped as the page's build wraps it.
-    const gifenc = join(web, "node_modules", "gifenc");
-    execFileSync(cmake, [`-DIN=${join(gifenc, "dist", "gifenc.js")}`, `-DLICENSE=${join(gifenc, "LICENSE.md")}`,
-      "-DNAME=ZorbelinGifenc", `-DOUT=${join(work, "gifenc.js")}`, "-P", join(web, "lab", "WrapPackage.cmake")]);
-    const page = join(work, "gif.html");
-    writeFileSync(page, `<!doctype html><meta charset="utf-8"><body><script>\n${readFileSync(join(work, "gifenc.js"), "utf8")}\n` +
-      `</script><script>\n${readFileSync(join(web, "lab", "gif.js"), "utf8")}\n</script>`);
-    const tab = await browser.newPage();
-    const errors = [];
-    browser.on((method, params, sessionId) => {
-      if (sessionId !== tab.sessionId) return;
-      if (method === "Runtime.exceptionThrown") errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
-      if (method === "Runtime.consoleAPICalled" && params.type === "error") errors.push(params.args.map((a) => a.value ?? a.description).join(" "));
-    });
-    await browser.navigate(tab, pathToFileURL(page).href);
+  // gifenc wrapped as the page's build wraps it.
+  const gifenc = join(web, "node_modules", "gifenc");
+  const wrapped = join(tmpdir(), `zorbelin-gifenc-${process.pid}.js`);
+  execFileSync(cmake, [`-DIN=${join(gifenc, "dist", "gifenc.js")}`, `-DLICENSE=${join(gifenc, "LICENSE.md")}`,
+    "-DNAME=ZorbelinGifenc", `-DOUT=${wrapped}`, "-P", join(web, "lab", "WrapPackage.cmake")]);
+  const scripts = [readFileSync(wrapped, "utf8"), readFileSync(join(web, "lab", "gif.js"), "utf8")];
+  rmSync(wrapped);
+  return WithScriptsPage(chromium, scripts, async (browser, tab, work) => {
+    const failures = [];
+      for (const [n, c] of kCases.entries()) {
+        const frameDir = join(work, `frames-${n}`), nativeGif = join(work, `native-${n}.gif`);
+        execFileSync(lab, ["render", ...c.args, "--frames", frameDir, "--gif", nativeGif]);
+        const delay = c.args.includes("--delay") ? Number(c.args[c.args.indexOf("--delay") + 1]) : null;
+        const inputs = readdirSync(frameDir).sort().map((f) => DecodePng(readFileSync(join(frameDir, f))));
+        const encoded = await browser.evaluate(tab, `${kEncode}(${JSON.stringify(inputs.map((f) =>
+          ({ width: f.width, height: f.height, rgba: f.rgba.toString("base64") })))}, ${delay ?? "undefined"} ?? 10)`);
+        const ours = await browser.evaluate(tab, `${kDecode}(${JSON.stringify(encoded)})`);
+        const theirs = await browser.evaluate(tab, `${kDecode}(${JSON.stringify(readFileSync(nativeGif).toString("base64"))})`);
+        const fail = (what) => failures.push(`${c.name}: ${what}`);
 
-    for (const [n, c] of kCases.entries()) {
-      const frameDir = join(work, `frames-${n}`), nativeGif = join(work, `native-${n}.gif`);
-      execFileSync(lab, ["render", ...c.args, "--frames", frameDir, "--gif", nativeGif]);
-      const delay = c.args.includes("--delay") ? Number(c.args[c.args.indexOf("--delay") + 1]) : null;
-      const inputs = readdirSync(frameDir).sort().map((f) => DecodePng(readFileSync(join(frameDir, f))));
-      const encoded = await browser.evaluate(tab, `${kEncode}(${JSON.stringify(inputs.map((f) =>
-        ({ width: f.width, height: f.height, rgba: f.rgba.toString("base64") })))}, ${delay ?? "undefined"} ?? 10)`);
-      const ours = await browser.evaluate(tab, `${kDecode}(${JSON.stringify(encoded)})`);
-      const theirs = await browser.evaluate(tab, `${kDecode}(${JSON.stringify(readFileSync(nativeGif).toString("base64"))})`);
-      const fail = (what) => failures.push(`${c.name}: ${what}`);
-
-      if (ours.frames.length !== inputs.length || theirs.frames.length !== inputs.length)
-        fail(`${inputs.length} frames in, ${ours.frames.length} in the page's GIF, ${theirs.frames.length} in render's`);
-      for (let i = 0; i < Math.min(inputs.length, ours.frames.length, theirs.frames.length); ++i) {
-        const want = inputs[i];
-        for (const [who, got] of [["page's", ours.frames[i]], ["render's", theirs.frames[i]]]) {
-          const rgba = Buffer.from(got.rgba, "base64");
-          if (got.width !== want.width || got.height !== want.height)
-            fail(`frame ${i} of the ${who} GIF is ${got.width}x${got.height}, not ${want.width}x${want.height}`);
-          else if (!rgba.equals(want.rgba))
-            fail(`frame ${i} of the ${who} GIF: ${FirstDifference(rgba, want.rgba, want.width)}`);
+        if (ours.frames.length !== inputs.length || theirs.frames.length !== inputs.length)
+          fail(`${inputs.length} frames in, ${ours.frames.length} in the page's GIF, ${theirs.frames.length} in render's`);
+        for (let i = 0; i < Math.min(inputs.length, ours.frames.length, theirs.frames.length); ++i) {
+          const want = inputs[i];
+          for (const [who, got] of [["page's", ours.frames[i]], ["render's", theirs.frames[i]]]) {
+            const rgba = Buffer.from(got.rgba, "base64");
+            if (got.width !== want.width || got.height !== want.height)
+              fail(`frame ${i} of the ${who} GIF is ${got.width}x${got.height}, not ${want.width}x${want.height}`);
+            else if (!rgba.equals(want.rgba))
+              fail(`frame ${i} of the ${who} GIF: ${FirstDifference(rgba, want.rgba, want.width)}`);
+          }
+          if (ours.frames[i].duration !== theirs.frames[i].duration)
+            fail(`frame ${i} lasts ${ours.frames[i].duration} µs in the page's GIF, ${theirs.frames[i].duration} µs in render's`);
         }
-        if (ours.frames[i].duration !== theirs.frames[i].duration)
-          fail(`frame ${i} lasts ${ours.frames[i].duration} µs in the page's GIF, ${theirs.frames[i].duration} µs in render's`);
+        if (delay !== null && ours.frames[0]?.duration !== delay * 10000)
+          fail(`the frames last ${ours.frames[0]?.duration} µs, --delay ${delay} says ${delay * 10000}`);
+        if (ours.repetitions !== theirs.repetitions)
+          fail(`the page's GIF repeats ${ours.repetitions} times, render's ${theirs.repetitions}`);
+        const size = Buffer.from(encoded, "base64").length;
+        console.log(`${failures.length ? "    " : "ok  "} ${c.name}: ${inputs.length} frames ${inputs[0].width}x${inputs[0].height}, ` +
+          `${size} bytes (render --gif: ${statSync(nativeGif).size})`);
       }
-      if (delay !== null && ours.frames[0]?.duration !== delay * 10000)
-        fail(`the frames last ${ours.frames[0]?.duration} µs, --delay ${delay} says ${delay * 10000}`);
-      if (ours.repetitions !== theirs.repetitions)
-        fail(`the page's GIF repeats ${ours.repetitions} times, render's ${theirs.repetitions}`);
-      const size = Buffer.from(encoded, "base64").length;
-      console.log(`${failures.length ? "    " : "ok  "} ${c.name}: ${inputs.length} frames ${inputs[0].width}x${inputs[0].height}, ` +
-        `${size} bytes (render --gif: ${statSync(nativeGif).size})`);
-    }
-    // A frame of another size is refused, not encoded.
-    const refused = await browser.evaluate(tab, `(() => { try { ZorbelinGif.encode([{ width: 2, height: 1, rgba: new Uint8ClampedArray(8) },
-      { width: 1, height: 1, rgba: new Uint8ClampedArray(4) }], 10); return ""; } catch (e) { return e.message; } })()`);
-    if (!/differ in size/.test(refused)) failures.push(`frames of two sizes were not refused: "${refused}"`);
-    if (errors.length) failures.push(`the page reported errors: ${errors.join(" | ")}`);
-  } finally {
-    await browser.close();
-    rmSync(work, { recursive: true, force: true });
-  }
-  for (const f of failures) console.error(`FAIL ${f}`);
-  return failures.length ? 1 : 0;
+      // A frame of another size is refused, not encoded.
+      const refused = await browser.evaluate(tab, `(() => { try { ZorbelinGif.encode([{ width: 2, height: 1, rgba: new Uint8ClampedArray(8) },
+        { width: 1, height: 1, rgba: new Uint8ClampedArray(4) }], 10); return ""; } catch (e) { return e.message; } })()`);
+      if (!/differ in size/.test(refused)) failures.push(`frames of two sizes were not refused: "${refused}"`);
+    return failures;
+  });
 }
 
-Main().then((code) => { process.exitCode = code; },
-  (e) => { console.error(`FAIL ${e.stack ?? e}`); process.exitCode = 1; });
+Run(Main);
