@@ -76,6 +76,7 @@ public:
         : QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
                                                                    : QAccessible::Window)
     {}
+    QRect rect() const override { return DevicePixels(QAccessibleWidget::rect(), widget()); }
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
