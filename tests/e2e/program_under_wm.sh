@@ -50,6 +50,8 @@ fail() {
         echo "FAIL ($context): $*"
         echo "active window: $(active 2>/dev/null) ($(xprop -id "$(active)" WM_CLASS 2>/dev/null | sed 's/.*= //'))"
         echo "windows, bottom to top: $(stacking 2>/dev/null)"
+        [ -z "${chain:-}" ] ||
+            echo "on the screen, bottom to top: $(chain_on_screen)$(size_states | tr '\n' ' ')"
         [ -s "$log" ] && { echo "$wm_name said:"; tail -n 5 "$log"; }
     } >&2
     exit 1
@@ -57,7 +59,7 @@ fail() {
 # Polls a condition (a shell command) for up to 5 s, or the seconds given.
 wait_for() {
     local i
-    for ((i = 0; i < ${3:-5} * 10; i++)); do eval "$1" && return 0; sleep 0.1; done
+    for ((i = 0; i < ${3:-5} * 20; i++)); do eval "$1" && return 0; sleep 0.05; done
     fail "$2"
 }
 
@@ -209,14 +211,18 @@ sim_on_top() { # what was done
 # The chain's windows as the X server stacks their frames, bottom to top:
 # the window manager's list (_NET_CLIENT_LIST_STACKING) may say otherwise
 # (fluxbox, with the simulation behind its introduction).
-chain_stacking() {
+chain_on_screen() { # "window WxH" for each, bottom to top
     # The tree lists the root's children top first, each followed by the
     # windows inside it (a client inside its frame).
     xwininfo -root -tree 2>/dev/null | awk -v chain="$chain" '
         BEGIN { n = split(chain, windows, " "); for (i = 1; i <= n; i++) wanted[windows[i]] = 1 }
-        $1 in wanted { found[++count] = $1 }
+        $1 in wanted {
+            for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) { split($i, g, /[+-]/); break }
+            found[++count] = $1 " " g[1]
+        }
         END { for (i = count; i >= 1; i--) printf "%s ", found[i] }'
 }
+chain_stacking() { chain_on_screen | awk '{ for (i = 1; i <= NF; i += 2) printf "%s ", $i }'; }
 # Returns once the window manager has handled every request sent before: it
 # handles them in order, and all four publish the number of desktops, which
 # a request here changes back and forth.
@@ -231,13 +237,13 @@ wm_handled() {
 # window of the chain is back at its size and the chain stacked in order,
 # and so it stays once the window manager has handled what the program asked
 # of it in turn.
-sizes() { local w; for w in $chain; do size "$w"; wm_state "$w" | grep -o 'FULLSCREEN\|MAXIMIZED_[A-Z]*' || true; done; }
+size_states() { local w; for w in $chain; do wm_state "$w"; done | grep -o 'FULLSCREEN\|MAXIMIZED_[A-Z]*' || true; }
 keeps_size() { # what was done
-    local holds='[ "$(sizes)" = "$expected_sizes" ] && [ "$(chain_stacking)" = "$chain " ]'
+    local holds='[ "$(chain_on_screen)" = "$expected_screen" ] && [ -z "$(size_states)" ]'
     wm_handled
-    wait_for "$holds" "after $1 the windows are $(sizes | tr '\n' ' '), stacked $(chain_stacking)"
+    wait_for "$holds" "after $1 the windows are not at their sizes in order"
     wm_handled
-    eval "$holds" || fail "after $1 the windows are $(sizes | tr '\n' ' '), stacked $(chain_stacking)"
+    eval "$holds" || fail "after $1 the windows did not stay at their sizes in order"
 }
 
 "$program" >/dev/null 2>&1 &
@@ -315,8 +321,8 @@ sim=$(start_simulation "$intro" click Form6)
 chain="$menu $intro $sim"
 click "$sim" Form7.BitBtn2 # "Start"
 sim_on_top "Start"
-expected_sizes=$(sizes)
-[ "$(echo "$expected_sizes" | sort -u)" = 857x604 ] || fail "the windows are $expected_sizes"
+expected_screen="$menu 857x604 $intro 857x604 $sim 857x604 "
+[ "$(chain_on_screen)" = "$expected_screen" ] || fail "the windows are (bottom to top) $(chain_on_screen)"
 snapshot running
 
 # Activation of the windows below: the main menu moved to show its right
