@@ -2,6 +2,7 @@
 
 #include "Bench.h"
 #include "Chart.h"
+#include "ChartJson.h"
 #include "Ensemble.h"
 #include "ImageOutput.h"
 #include "LabErrors.h"
@@ -385,6 +386,10 @@ int CommandPlot(const PlotSettings& settings)
     if (!settings.YLabel.empty())
         text.YLabel = settings.YLabel;
 
+    if (settings.Json) {
+        WriteFileAtomically(settings.Out, ChartJson(series, text) + "\n");
+        return kExitOk;
+    }
     InterruptGuard interrupts;
     const auto app = EnsureGuiApplication();
     const QImage chart = DrawChart(series, text);

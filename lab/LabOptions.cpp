@@ -604,7 +604,10 @@ void DefinePlot(CLI::App& app, PlotWords& w)
                                      "the columns to draw, by their header names (required)"))
                           ->type_name("a,b")
                           ->delimiter(',');
-    w.OutOption = Single(AddOption(app, "--out", w.Out, "the chart, 1000 x 600 pixels (required)"))
+    w.OutOption = Single(AddOption(app, "--out", w.Out,
+                                   "the chart, 1000 x 600 pixels (required); a FILE ending in "
+                                   ".json gets the chart's layout, which the browser edition "
+                                   "paints, instead"))
                       ->type_name("FILE.png");
     Single(AddOption(app, "--title", w.Title, "a title above the chart (default: none)"))
         ->type_name("T");
@@ -1135,7 +1138,12 @@ static PlotSettings FinishPlot(const CommandTree& tree)
         Fail("--columns", Say("plot: chybí --columns a,b (sloupce CSV, které kreslit)"));
     if (plot.Out.empty())
         Fail("--out", Say("plot: chybí --out FILE.png"));
-    CheckExtension("--out", plot.Out, ".png");
+    std::string ext = std::filesystem::path(plot.Out).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    plot.Json = ext == ".json";
+    if (!plot.Json)
+        CheckExtension("--out", plot.Out, ".png");
     for (const std::string& in : plot.Inputs)
         if (in != "-" && SameFile(in, plot.Out))
             Fail("--out", Say("--out {1}: soubor, který čte --in {2}; plot nikdy nepřepisuje svůj "

@@ -91,6 +91,7 @@ struct PlotSettings {
     std::optional<double> From, To;  // the x range drawn
     bool LogY = false;               // y in powers of ten
     std::string Lang = "cs";         // the chart's own words; Czech by default
+    bool Json = false;               // Out ends in .json: the chart's layout, not a PNG
 };
 
 // A whole command line: the command and its settings, or the text asked
