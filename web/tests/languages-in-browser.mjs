@@ -159,14 +159,14 @@ async function CheckWindow(s, name) {
   return failures;
 }
 
-async function Language(browser, pagePath, l, shots) {
+// Adds the language's failures to `failures` as they are found.
+async function Language(browser, pagePath, l, shots, failures) {
   const s = await Session.open(browser, pagePath, `?lang=${l.code}`, kScreen);
   await s.browser.send("Emulation.setDefaultBackgroundColorOverride", { color: { r: 0, g: 0, b: 0, a: 0 } },
     s.page.sessionId);
   await s.eval(`(() => { const style = document.createElement("style");
     style.textContent = ${JSON.stringify(kInkStyle)}; document.head.appendChild(style); })()`);
   await s.until("the page's fonts", `document.fonts.status === "loaded"`);
-  const failures = [];
   const measure = async (name) => failures.push(...(await CheckWindow(s, `${l.code}, ${name}`)));
   await measure("the main menu");
   for (const [i, model] of l.models.entries()) {
@@ -182,7 +182,6 @@ async function Language(browser, pagePath, l, shots) {
   }
   s.check(l.code);
   await s.browser.send("Target.closeTarget", { targetId: s.page.targetId });
-  return failures;
 }
 
 async function Main() {
@@ -205,7 +204,7 @@ async function Main() {
   try {
     for (const l of [kCzech, ...kLanguages]) {
       try {
-        failures.push(...(await Language(browser, pagePath, l, shots)));
+        await Language(browser, pagePath, l, shots, failures);
       } catch (e) {
         if (!(e instanceof Failure)) throw e;
         failures.push(`${l.code}: ${e.message}`);
