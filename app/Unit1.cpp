@@ -61,6 +61,9 @@ const TextBlockSpec kText = {
 
 const FontSpec kButtonFont{kWindowFace, 11, true, std::nullopt};
 
+// Between the photograph and the end of its caption.
+constexpr int kCaptionGap = 8;
+
 // The model buttons as designed fit the Czech names; other languages' names
 // ("Brownian motion") get the room to the right of them, which is free.
 int ModelButtonWidth() { return i18n::Language() == i18n::kSourceLanguage ? 97 : 121; }
@@ -83,6 +86,13 @@ TForm1::TForm1()
     StaticText32 =
         new TStaticText(this, i18n::Tr("Takovýmto mikroskopem pozoroval poprvé Brownův pohyb"),
                         TPoint{208, 544}, FontSpec{kWindowFace, 13, false, core::colors::Navy});
+    // Czech keeps its place; a longer translation ends short of the
+    // picture, reaching further left.
+    const int captionEnd = Image1->Left() - kCaptionGap;
+    if (const int captionWidth = StaticText32->TextWidth(StaticText32->Caption());
+        i18n::Language() != i18n::kSourceLanguage &&
+        StaticText32->Left() + captionWidth > captionEnd)
+        StaticText32->MoveTo(captionEnd - captionWidth, StaticText32->Top());
 
     const int width = ModelButtonWidth();
     BitBtn1 =
