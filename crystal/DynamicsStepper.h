@@ -6,6 +6,7 @@
 #include "CrystalModel.h"
 #include "PairTable.h"
 
+#include <array>
 #include <cstddef>
 
 namespace zorbelin::crystal {
@@ -38,8 +39,15 @@ private:
     bool UsesTable(const CrystalState& state) const;
     template <bool KeepPairForces> void MoveParticle(CrystalState& state, int i);
 
+    static constexpr int kPartnerBlock = 64;
+
     const CrystalParams* params_;
     PairTable table_;
+#if ZORBELIN_SOFT_EXTENDED
+    // A block of partners' forces, read before they are added.
+    std::array<Extended, kPartnerBlock> blockX_;
+    std::array<Extended, kPartnerBlock> blockY_;
+#endif
 };
 
 } // namespace zorbelin::crystal
