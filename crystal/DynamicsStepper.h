@@ -23,6 +23,9 @@ public:
     // same size again keeps what the tables have learnt. A parameter set with
     // few particles gets no table: its few pairs are cheaper to evaluate.
     void Prepare(std::int64_t fieldWidth, std::int64_t fieldHeight);
+    // Gives the tables' memory back; the next Prepare makes them afresh, and
+    // until then Step is the literal step.
+    void Release() { table_.Release(); }
 
     // DynamicsStep: erase every particle, move each in turn, draw them all.
     // Without a table (not prepared, few particles, or a HalfStep below 1,
