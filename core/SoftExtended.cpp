@@ -304,6 +304,13 @@ SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtract)
     return RoundPack(signA, ua.Exponent - 62, sum, false);
 }
 
+U128 SoftExtended::AddWords(std::uint64_t ma, std::uint16_t sea, std::uint64_t mb,
+                            std::uint16_t seb)
+{
+    const SoftExtended sum = Add(FromBits(sea, ma), FromBits(seb, mb), false);
+    return static_cast<U128>(sum.se_) << 64 | sum.mant_;
+}
+
 SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
 {
     const bool negative = a.SignBit() != b.SignBit();

@@ -157,6 +157,21 @@ private:
                                     std::uint64_t lo);
 
     static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract);
+    // Add on the operands' words, its result in one (sign and exponent above
+    // the significand). In WebAssembly a structure goes in and out of a call
+    // through memory; had the in-line sum's rare calls taken and given
+    // SoftExtended, a running sum would live in memory, and each addition
+    // would wait for a store of its last result.
+    [[gnu::noinline]] static U128 AddWords(std::uint64_t ma, std::uint16_t sea, std::uint64_t mb,
+                                           std::uint16_t seb);
+    static SoftExtended FromWords(U128 words)
+    {
+        return FromBits(static_cast<std::uint16_t>(words >> 64), static_cast<std::uint64_t>(words));
+    }
+    static SoftExtended AddGeneral(SoftExtended a, SoftExtended b)
+    {
+        return FromWords(AddWords(a.mant_, a.se_, b.mant_, b.se_));
+    }
     static SoftExtended Multiply(SoftExtended a, SoftExtended b);
     static SoftExtended Divide(SoftExtended a, SoftExtended b);
     // -1, 0, 1, or 2 when unordered.
@@ -194,7 +209,7 @@ inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
                              static_cast<unsigned>(d + 63) > 126 ||
                              static_cast<std::int64_t>(a.mant_ & b.mant_) >= 0,
                          0))
-        return Add(a, b, false);
+        return AddGeneral(a, b);
     // The larger magnitude first. In a sum of forces the partial sum is
     // mostly the larger, and this branch goes one way; otherwise the order
     // is chosen by masks, as which operand is larger varies at random there
@@ -231,7 +246,7 @@ inline SoftExtended SoftExtended::AddInline(SoftExtended a, SoftExtended b)
         // Nearly all bits cancelled: x - x is +0, the rest goes the long way.
         if (lo == 0)
             return SoftExtended();
-        return Add(a, b, false);
+        return AddGeneral(a, b);
     }
     const int lz = std::countl_zero(hi); // 0 or 1 for a sum, more after cancelling
     return RoundNormal(sign, e + 1 - lz, (hi << lz) | ((lo >> 1) >> (63 - lz)), lo << lz);

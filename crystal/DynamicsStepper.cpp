@@ -45,12 +45,12 @@ bool DynamicsStepper::UsesTable(const CrystalState& state) const
 // The literal pair pass and accumulation, fused: the same values are added in
 // the same order. PairForceX/Y are working values that every particle
 // rewrites, so only the last particle's need to be stored. Partners go in
-// blocks: first every slot of the block is found and its line asked for, then
-// the forces are read, so that the lines arrive together rather than one by
-// one.
+// blocks: first every slot of the block is found and its line asked for (with
+// the software type, its forces read), then the forces are added, so that the
+// lines arrive together rather than one by one.
 template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& state, int i)
 {
-    constexpr int kBlock = 64;
+    constexpr int kBlock = kPartnerBlock;
     const int n = state.Count();
     const std::int32_t* posX = state.PosX.data();
     const std::int32_t* posY = state.PosY.data();
@@ -58,6 +58,35 @@ template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& 
     const std::int32_t yi = posY[i];
     Extended accX = state.AccX[i];
     Extended accY = state.AccY[i];
+#if ZORBELIN_SOFT_EXTENDED
+    // Each rounded sum waits for the one before, and WebAssembly has no
+    // prefetch: a line asked for only when its sum is due would keep the sums
+    // waiting. Reading the whole block first lets its lines arrive together.
+    Extended* forceX = blockX_.data();
+    Extended* forceY = blockY_.data();
+    for (int first = 0; first < n; first += kBlock) {
+        const int count = std::min(n - first, kBlock);
+        for (int k = 0; k < count; ++k) {
+            const std::int32_t dx = core::WrapSub(xi, posX[first + k]);
+            const std::int32_t dy = core::WrapSub(yi, posY[first + k]);
+            const std::uint32_t slot = table_.SlotOf(dx, dy);
+            // i == j gives the offset (0, 0), whose entry is +0, +0; a partner
+            // beyond the table is never the particle itself.
+            const PairForce f =
+                slot != PairTable::kNoSlot ? table_.At(slot, dx, dy) : table_.Evaluate(dx, dy);
+            forceX[k] = f.X;
+            forceY[k] = f.Y;
+        }
+        for (int k = 0; k < count; ++k) {
+            if constexpr (KeepPairForces) {
+                state.PairForceX[first + k] = forceX[k];
+                state.PairForceY[first + k] = forceY[k];
+            }
+            accX = accX + forceX[k];
+            accY = accY + forceY[k];
+        }
+    }
+#else
     std::uint32_t slots[kBlock];
     for (int first = 0; first < n; first += kBlock) {
         const int last = std::min(n, first + kBlock);
@@ -84,6 +113,7 @@ template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& 
             accY = accY + f.Y;
         }
     }
+#endif
     state.AccX[i] = accX;
     state.AccY[i] = accY;
     FinishParticle(state, i);

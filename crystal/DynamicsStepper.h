@@ -6,6 +6,7 @@
 #include "CrystalModel.h"
 #include "PairTable.h"
 
+#include <array>
 #include <cstddef>
 
 namespace zorbelin::crystal {
@@ -22,6 +23,9 @@ public:
     // same size again keeps what the tables have learnt. A parameter set with
     // few particles gets no table: its few pairs are cheaper to evaluate.
     void Prepare(std::int64_t fieldWidth, std::int64_t fieldHeight);
+    // Gives the tables' memory back; the next Prepare makes them afresh, and
+    // until then Step is the literal step.
+    void Release() { table_.Release(); }
 
     // DynamicsStep: erase every particle, move each in turn, draw them all.
     // Without a table (not prepared, few particles, or a HalfStep below 1,
@@ -38,8 +42,15 @@ private:
     bool UsesTable(const CrystalState& state) const;
     template <bool KeepPairForces> void MoveParticle(CrystalState& state, int i);
 
+    static constexpr int kPartnerBlock = 64;
+
     const CrystalParams* params_;
     PairTable table_;
+#if ZORBELIN_SOFT_EXTENDED
+    // A block of partners' forces, read before they are added.
+    std::array<Extended, kPartnerBlock> blockX_;
+    std::array<Extended, kPartnerBlock> blockY_;
+#endif
 };
 
 } // namespace zorbelin::crystal

@@ -50,6 +50,12 @@ void Simulation::Generate(std::int32_t temperature, std::int32_t lattice, std::i
     stepper_->Prepare(crystal_->FieldWidth, crystal_->FieldHeight);
 }
 
+void Simulation::ReleaseTables()
+{
+    if (stepper_)
+        stepper_->Release();
+}
+
 void Simulation::Generate(std::int32_t temperature, std::int32_t lattice,
                           core::Generator& generator)
 {

@@ -75,6 +75,9 @@ public:
     void JitterStep(core::Generator& generator, core::Canvas& canvas);
     // The window's whole step on a tick: DynamicsStep, then JitterStep.
     void Tick(core::Generator& generator, core::Canvas& canvas);
+    // Frees the crystals' lookup tables until the next Generate makes them
+    // again (stepping in between is correct, only slower).
+    void ReleaseTables();
 
     std::int64_t Temperature() const;
     std::int64_t LatticeSetting() const; // 0 for a model without the scroll bar

@@ -122,11 +122,13 @@ void TSimulationForm::ScrollBar1Change() { ApplyTemperature(); }
 
 // A closed window's model is never seen again (its next showing makes a new
 // layout), yet ticking it would slow every other window: its timer stops at
-// the first tick after closing, by "Menu" or the close box alike.
+// the first tick after closing, by "Menu" or the close box alike. Its lookup
+// tables go too (crystal 2's are 26 MB); the next showing makes them again.
 void TSimulationForm::Timer1Timer()
 {
     if (!Visible()) {
         Timer1->SetEnabled(false);
+        Simulation.ReleaseTables();
         return;
     }
     Simulation.Tick(ProgramGenerator(), Image1->Canvas());

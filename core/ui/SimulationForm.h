@@ -53,6 +53,9 @@ class TSimulationForm : public toolkit::TForm {
 public:
     TSimulationForm(const SimulationLayout& layout, model::Simulation& simulation);
 
+    // The model the window shows, to read.
+    const model::Simulation& Shown() const { return Simulation; }
+
     toolkit::TImage* Image1;
     toolkit::TLabel* Label1;
     toolkit::TLabel* Label2;

@@ -129,7 +129,7 @@ TEST_F(ProgramTest, AWindowClosedWhileRunningStopsTickingAndReopensStoppedWithIt
 {
     ShowMainMenu();
     const ModelRoad& brownian = ModelRoads()[0];
-    const ModelRoad& crystal = ModelRoads()[2];
+    const ModelRoad& crystal = ModelRoads()[3];
     // Left running by "Menu" and by the close box.
     InsideSimulation(brownian, [] {
         Form3->ScrollBar1->SetPosition(7);
@@ -137,21 +137,24 @@ TEST_F(ProgramTest, AWindowClosedWhileRunningStopsTickingAndReopensStoppedWithIt
     });
     RunSteps({[&] { Click(crystal.menuButton()); }, [&] { Click(crystal.intro()->BitBtn1); },
               [&] {
-                  Form7->ScrollBar1->SetPosition(7);
-                  Click(Form7->BitBtn2);
-                  Form7->Close();
+                  Form9->ScrollBar1->SetPosition(7);
+                  Click(Form9->BitBtn2);
+                  EXPECT_GT(Form9->Shown().Stepper()->TableBytes(), 0u);
+                  Form9->Close();
               }});
     // Neither moves nor keeps its timer while the main menu is in front.
     Pump(30);
-    const auto a = Positions(Form3), b = Positions(Form7);
-    const auto pixels = Pixels(Form7);
+    const auto a = Positions(Form3), b = Positions(Form9);
+    const auto pixels = Pixels(Form9);
     Pump(150);
     EXPECT_EQ(Positions(Form3), a);
-    EXPECT_EQ(Positions(Form7), b);
-    EXPECT_EQ(Pixels(Form7), pixels);
+    EXPECT_EQ(Positions(Form9), b);
+    EXPECT_EQ(Pixels(Form9), pixels);
     EXPECT_FALSE(Form3->Timer1->Enabled());
-    EXPECT_FALSE(Form7->Timer1->Enabled());
+    EXPECT_FALSE(Form9->Timer1->Enabled());
     EXPECT_EQ(VisibleForms(), std::vector<TForm*>{Form1});
+    // Nor its crystal's lookup tables.
+    EXPECT_EQ(Form9->Shown().Stepper()->TableBytes(), 0u);
 
     InsideSimulation(brownian, [] {
         EXPECT_FALSE(Form3->Timer1->Enabled());
