@@ -1,5 +1,6 @@
 #include "ChartSpec.h"
 
+#include "DecimalText.h"
 #include "SafeFile.h"
 
 #include <algorithm>
@@ -65,10 +66,10 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
         std::vector<double> row;
         row.reserve(fields.size());
         for (const auto f : fields) {
-            double v = 0;
-            const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
-            if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size())
+            const auto r = ReadDecimal(f);
+            if (!r || r->Length != f.size())
                 fail("not a number: '" + std::string(f) + "'");
+            const double v = r->Value;
             if (!std::isfinite(v))
                 fail("not a finite number: '" + std::string(f) + "'");
             row.push_back(v);

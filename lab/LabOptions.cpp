@@ -1,5 +1,6 @@
 #include "LabOptions.h"
 
+#include "DecimalText.h"
 #include "SafeFile.h"
 
 #include <CLI/CLI.hpp>
@@ -615,12 +616,10 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
 
 std::optional<double> ParseReal(const std::string& text)
 {
-    double v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
-        !std::isfinite(v))
+    const auto r = ReadDecimal(text);
+    if (!r || r->Length != text.size() || !std::isfinite(r->Value))
         return std::nullopt;
-    return v;
+    return r->Value;
 }
 
 constexpr const char* kGeneralExamples = R"(Examples:

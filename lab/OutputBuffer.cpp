@@ -1,5 +1,7 @@
 #include "OutputBuffer.h"
 
+#include "DecimalText.h"
+
 #include "core/ExtendedText.h"
 #include <cerrno>
 
@@ -23,15 +25,12 @@ void OutputBuffer::Unsigned(std::uint64_t value)
 
 void OutputBuffer::Extended(core::Extended value) { text_ += core::ExtendedText(value); }
 
-void OutputBuffer::Double(double value)
-{
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    text_.append(buf, r.ptr);
-}
+void OutputBuffer::Double(double value) { text_ += ShortestText(value); }
 
 bool OutputBuffer::Flush()
 {
+    if (!file_)
+        return true;
     if (!text_.empty() && !failed_) {
         errno = 0;
         if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) {

@@ -14,7 +14,13 @@ namespace zorbelin::lab {
 class OutputBuffer {
 public:
     explicit OutputBuffer(std::FILE* file) : file_(file) { text_.reserve(kFlushAt + 4096); }
-    ~OutputBuffer() { Flush(); }
+    // Kept in memory, for Take.
+    OutputBuffer() = default;
+    ~OutputBuffer()
+    {
+        if (file_)
+            Flush();
+    }
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -32,17 +38,19 @@ public:
     // leaves whole frames.
     void EndFrame()
     {
-        if (text_.size() >= kFlushAt)
+        if (file_ && text_.size() >= kFlushAt)
             Flush();
     }
     // False once a write has failed.
     bool Flush();
     bool Failed() const { return failed_; }
+    // The text so far, of a buffer kept in memory.
+    std::string Take() { return std::move(text_); }
     int Error() const { return error_; } // errno of the failed write
 
 private:
     static constexpr std::size_t kFlushAt = 1 << 20;
-    std::FILE* file_;
+    std::FILE* file_ = nullptr;
     std::string text_;
     bool failed_ = false;
     int error_ = 0;
