@@ -1,0 +1,810 @@
+// The teacher's lab in the page: zorbelin-lab's measure and render for a
+// browser, in the page's language. The settings become the command line's
+// words and are checked by the command line's own parser (the engine,
+// web/LabEngine.cpp); the runs of an ensemble tick in Web Workers made from
+// the page's own text, so nothing is fetched; the table is combined and
+// written by measure's own code, so its CSV is the command line's byte for
+// byte. The engine runs only in workers (one of them keeps the table): the
+// page's own thread never waits for it.
+var ZbLab = (function () {
+  "use strict";
+
+  var kCsvMime = "text/csv;charset=utf-8";
+  // A worker's slice of ticks aims at this long, so that progress and the
+  // charts move smoothly and Stop is quick.
+  var kSliceMs = 40;
+  // The charts are redrawn at most this often while rows come in.
+  var kRedrawMs = 400;
+  // Points a line has at most on the screen (a saved chart has them all).
+  var kShownPoints = 500;
+
+  var tableWorker = null;   // checks the settings and keeps the table
+  var ready = false;        // its engine is running
+  var requests = {};        // its answers awaited, by id
+  var nextRequest = 1;
+  var measuring = null;     // the measure under way
+  var table = null;         // {words, settings, header, columns, rows: [[tick, ...]]}
+  var fieldWorker = null;
+  var fieldJob = null;
+  var redrawTimer = null;
+
+  function $(id) { return document.getElementById(id); }
+  function tr(text) { return typeof zbTr === "function" ? zbTr(text) : text; }
+
+  // What each measured column is, in Czech (the page's catalogs give the
+  // other languages): name and unit.
+  var kColumns = {
+    msd: ["střední kvadratické posunutí", "px²"],
+    msd_random_walk: ["volná náhodná procházka (teorie)", "px²"],
+    msd_x: ["střední kvadratické posunutí ve směru x", "px²"],
+    msd_y: ["střední kvadratické posunutí ve směru y", "px²"],
+    red_right: ["červené disky vpravo", "počet"],
+    blue_left: ["modré disky vlevo", "počet"],
+    crossed_fraction: ["podíl disků na druhé straně", ""],
+    entropy: ["entropie míšení", "k"],
+    entropy_max: ["entropie dokonalého promíchání (teorie)", "k"],
+    kinetic: ["kinetická veličina (vx² + vy²)/2", "(px/čas)²"],
+    gyration_radius: ["gyrační poloměr", "px"],
+    nearest_neighbour: ["vzdálenost nejbližšího souseda", "px"],
+    at_wall: ["částice u stěny", "počet"],
+    psi6: ["orientační uspořádání vazeb ψ6", ""],
+    msd_window: ["střední kvadratické posunutí za okno W tiků", "px²"],
+    discs: ["disky", "počet"],
+    length: ["délka", "px"]
+  };
+  // The charts of each model: the columns drawn together; a theory column
+  // is dashed in the colour of the column it predicts.
+  var kCharts = {
+    brownian: [["msd", "msd_random_walk"], ["msd_x", "msd_y"]],
+    diffusion: [["entropy", "entropy_max"], ["crossed_fraction"], ["red_right", "blue_left"]],
+    crystal1: [["msd_window"], ["psi6"], ["gyration_radius", "nearest_neighbour"], ["at_wall"], ["kinetic"]],
+    crystal2: [["msd_window"], ["psi6"], ["gyration_radius", "nearest_neighbour"], ["at_wall"], ["kinetic"]]
+  };
+  var kTheory = { msd_random_walk: "msd", entropy_max: "entropy" };
+  // The y axis of a chart of several columns says what they share.
+  var kAxisTitle = { "msd_x,msd_y": "msd", "red_right,blue_left": "discs",
+                     "gyration_radius,nearest_neighbour": "length" };
+
+  function columnTitle(column) {
+    var c = kColumns[column];
+    if (!c)
+      return column;
+    return tr(c[0]) + (c[1] ? " (" + tr(c[1]) + ")" : "");
+  }
+
+  // ---- the table's worker ----------------------------------------------
+
+  // Sends a request to the table's worker; resolves with its answer. The
+  // worker answers in the order asked.
+  function ask(message, transfer) {
+    message.id = nextRequest++;
+    return new Promise(function (resolve) {
+      requests[message.id] = resolve;
+      tableWorker.postMessage(message, transfer || []);
+    });
+  }
+
+  function startTableWorker() {
+    if (tableWorker)
+      return;
+    tableWorker = true;
+    workerSource().then(startedTableWorker);
+  }
+
+  function startedTableWorker() {
+    tableWorker = newWorker();
+    tableWorker.onmessage = function (e) {
+      var d = e.data;
+      if (d.kind === "ready") {
+        ready = true;
+        $("lab-loading").hidden = true;
+        $("lab-start").disabled = !!measuring;
+        return;
+      }
+      if (d.rows && table && d.table === table.id)
+        addRows(d.rows, d.count);
+      var answer = requests[d.id];
+      delete requests[d.id];
+      if (answer)
+        answer(d);
+    };
+    tableWorker.onerror = function (e) { console.error(String(e.message || e)); };
+  }
+
+  // ---- the settings -----------------------------------------------------
+
+  var kFields = ["model", "temperature", "changes", "lattice", "seed", "clock", "ticks", "runs", "every", "window"];
+  var kOptionField = {
+    "--temperature": "temperature", "--temperature-at": "changes", "--lattice": "lattice",
+    "--seed": "seed", "--clock": "clock", "--ticks": "ticks", "--runs": "runs",
+    "--every": "every", "--window": "window"
+  };
+
+  function value(name) { return $("lab-" + name).value.trim(); }
+
+  function hasLattice(model) { return model === "crystal2"; }
+  function isCrystal(model) { return model === "crystal1" || model === "crystal2"; }
+
+  // The words after `zorbelin-lab measure`, as a teacher would type them.
+  function measureWords() {
+    var model = value("model");
+    var words = [model, "--temperature", value("temperature")];
+    value("changes").split(/[\s,;]+/).filter(Boolean).forEach(function (c) {
+      words.push("--temperature-at", c);
+    });
+    if (hasLattice(model))
+      words.push("--lattice", value("lattice"));
+    words.push("--seed", value("seed"));
+    if (value("clock"))
+      words.push("--clock", value("clock"));
+    words.push("--ticks", value("ticks"), "--runs", value("runs"), "--every", value("every"));
+    if (isCrystal(model))
+      words.push("--window", value("window"));
+    return words;
+  }
+
+  function showModelFields() {
+    var model = value("model");
+    $("lab-lattice").disabled = !hasLattice(model);
+    $("lab-window").disabled = !isCrystal(model);
+  }
+
+  function clearMessages() {
+    kFields.concat(["general"]).forEach(function (f) {
+      var m = $("lab-" + f + "-msg");
+      if (m)
+        m.textContent = "";
+      var input = $("lab-" + f);
+      if (input)
+        input.removeAttribute("aria-invalid");
+    });
+  }
+
+  // Resolves with the command line's message for the words, or null when
+  // measure (and render, for render words) takes them.
+  function check(words, renderWords) {
+    return ask({ kind: "check", words: words.join("\n"), render: renderWords ? renderWords.join("\n") : "" })
+      .then(function (d) { return d.ok ? null : { text: d.text, option: d.option }; });
+  }
+
+  function showMessage(problem) {
+    var field = kOptionField[problem.option] || "general";
+    var text = problem.text.replace(/^zorbelin-lab: /, "");
+    $("lab-" + field + "-msg").textContent = text;
+    var input = $("lab-" + field);
+    if (input) {
+      input.setAttribute("aria-invalid", "true");
+      input.focus();
+    }
+  }
+
+  // ---- the workers ------------------------------------------------------
+
+  // The workers' own code: the engine's script, then this function.
+  function workerMain() {
+    var engineReady = ZorbelinLabEngine({ print: function () {}, printErr: function () {} });
+    var stopped = false;
+    function rowsOf(m, count, columns) {
+      var at = m._LabRows();
+      return new Float64Array(m.HEAPF64.buffer, at, count * columns).slice();
+    }
+    // Runs `runs` (indices of the ensemble) side by side, a slice of ticks
+    // each in turn, so that all of them reach every tick at about the
+    // same time and the table fills evenly.
+    function measure(m, job) {
+      var handles = job.runs.map(function (k) {
+        var h = m.ccall("LabRunBegin", "number", ["string", "number"], [job.words, k]);
+        if (h < 0)
+          throw new Error(m.UTF8ToString(m._LabMessage()));
+        return h;
+      });
+      var done = job.runs.map(function () { return 0; });
+      var slice = 50;
+      function post(i) {
+        var count = m._LabRunTake(handles[i]);
+        var rows = rowsOf(m, count, job.columns);
+        self.postMessage({ kind: "rows", run: job.runs[i], count: count, rows: rows, ticks: done[i] },
+                         [rows.buffer]);
+      }
+      handles.forEach(function (h, i) { post(i); });
+      function round() {
+        if (stopped)
+          return;
+        var started = performance.now();
+        var more = false;
+        for (var i = 0; i < handles.length; ++i) {
+          if (done[i] >= job.ticks)
+            continue;
+          var after = m._LabRunAdvance(handles[i], slice);
+          if (after < 0) {
+            self.postMessage({ kind: "error", message: m.UTF8ToString(m._LabMessage()) });
+            return;
+          }
+          done[i] = after;
+          post(i);
+          if (after < job.ticks)
+            more = true;
+        }
+        if (!more) {
+          self.postMessage({ kind: "done" });
+          return;
+        }
+        var spent = performance.now() - started;
+        // Slices of about kSliceMs for all the runs together.
+        slice = Math.max(1, Math.min(5000, Math.round(slice * job.sliceMs / Math.max(spent, 1))));
+        setTimeout(round, 0);
+      }
+      round();
+    }
+    // The field of the first run at the ticks asked, in order.
+    function field(m, job) {
+      if (!m.ccall("LabFieldBegin", "number", ["string"], [job.words])) {
+        self.postMessage({ kind: "error", message: m.UTF8ToString(m._LabMessage()) });
+        return;
+      }
+      var at = 0, index = 0;
+      function round() {
+        if (stopped)
+          return;
+        var started = performance.now();
+        while (index < job.ticks.length && performance.now() - started < job.sliceMs) {
+          var target = job.ticks[index];
+          if (at < target) {
+            at = m._LabFieldAdvance(target, 20);
+            if (at < 0) {
+              self.postMessage({ kind: "error", message: m.UTF8ToString(m._LabMessage()) });
+              return;
+            }
+            continue;
+          }
+          var w = m._LabFieldWidth(), h = m._LabFieldHeight();
+          // The call may grow the memory: the view is taken after it.
+          var pixels = m._LabFieldRgba();
+          var rgba = new Uint8ClampedArray(m.HEAPU8.buffer, pixels, w * h * 4).slice();
+          self.postMessage({ kind: "field", tick: target, width: w, height: h, rgba: rgba, index: index },
+                           [rgba.buffer]);
+          ++index;
+        }
+        if (index < job.ticks.length) {
+          self.postMessage({ kind: "progress", tick: at });
+          setTimeout(round, 0);
+        } else {
+          self.postMessage({ kind: "done" });
+        }
+      }
+      round();
+    }
+    // The table's worker: checks, and the ensemble's means as the rows
+    // come in; each answer carries the rows every run has given since.
+    var given = 0, tableId = 0;
+    function keepTable(m, job) {
+      var answer = { id: job.id };
+      if (job.kind === "check") {
+        answer.ok = !!m.ccall("LabCheck", "number", ["string", "string"], [job.words, job.render]);
+        answer.text = m.UTF8ToString(m._LabMessage());
+        answer.option = m.UTF8ToString(m._LabOption());
+      } else if (job.kind === "begin") {
+        answer.columns = m.ccall("LabTableBegin", "number", ["string"], [job.words]);
+        answer.header = m.UTF8ToString(m._LabTableHeader());
+        given = 0;
+        tableId = job.table;
+      } else if (job.kind === "add") {
+        var at = m._malloc(job.rows.byteLength);
+        m.HEAPF64.set(job.rows, at / 8);
+        m._LabTableAdd(job.run, job.count, at);
+        m._free(at);
+      } else if (job.kind === "csv") {
+        answer.csv = m.UTF8ToString(m._LabTableCsv());
+      }
+      if (job.kind === "add" || job.kind === "sync") {
+        var count = m._LabTableRows(given);
+        answer.rows = rowsOf(m, count, job.columns);
+        answer.count = count;
+        answer.table = tableId;
+        given += count;
+      }
+      self.postMessage(answer, answer.rows ? [answer.rows.buffer] : []);
+    }
+    engineReady.then(function () { self.postMessage({ kind: "ready" }); });
+    self.onmessage = function (e) {
+      var job = e.data;
+      engineReady.then(function (m) {
+        try {
+          if (job.kind === "measure")
+            measure(m, job);
+          else if (job.kind === "field")
+            field(m, job);
+          else
+            keepTable(m, job);
+        } catch (error) {
+          self.postMessage({ kind: "error", id: job.id, message: String(error.message || error) });
+        }
+      });
+    };
+  }
+
+  // The workers' script as a blob, made a slice at a time: a megabyte of
+  // text made into one blob at once holds the page up for a tenth of a second.
+  var workerUrl = null;
+  function workerSource() {
+    var text = $("zb-lab-engine").textContent + "\n;(" + workerMain.toString() + ")();\n";
+    var parts = [], kSlice = 1 << 17;
+    return new Promise(function (resolve) {
+      (function next(at) {
+        if (at >= text.length) {
+          workerUrl = URL.createObjectURL(new Blob(parts, { type: "text/javascript" }));
+          resolve();
+          return;
+        }
+        parts.push(new Blob([text.slice(at, at + kSlice)]));
+        setTimeout(next, 0, at + kSlice);
+      })(0);
+    });
+  }
+
+  function newWorker() {
+    return new Worker(workerUrl);
+  }
+
+  // ---- measuring --------------------------------------------------------
+
+  function setBusy(busy) {
+    $("lab-start").disabled = busy;
+    $("lab-stop").disabled = !busy;
+    kFields.forEach(function (f) { $("lab-" + f).disabled = busy; });
+    if (!busy)
+      showModelFields();
+  }
+
+  function formatSeconds(s) {
+    if (!isFinite(s))
+      return "…";
+    if (s < 60)
+      return Math.ceil(s) + " s";
+    return Math.floor(s / 60) + " min " + Math.ceil(s % 60) + " s";
+  }
+
+  function showProgress() {
+    var m = measuring;
+    if (!m)
+      return;
+    var done = 0;
+    for (var k in m.ticks)
+      done += m.ticks[k];
+    var total = m.total;
+    var bar = $("lab-progress");
+    bar.max = total || 1;
+    bar.value = done;
+    var elapsed = (performance.now() - m.started) / 1000;
+    var left = done > 0 ? elapsed * (total - done) / done : Infinity;
+    $("lab-status").textContent = tr("Hotovo tiků:") + " " + done + " / " + total + " · " +
+      tr("zbývá asi") + " " + formatSeconds(left);
+  }
+
+  var tableCount = 0;
+
+  // Checks the settings and, when the command line takes them, measures.
+  // Resolves with true when a measure has started.
+  function start() {
+    if (!ready || measuring)
+      return Promise.resolve(false);
+    clearMessages();
+    var words = measureWords();
+    $("lab-start").disabled = true;
+    return check(words).then(function (problem) {
+      if (problem) {
+        $("lab-start").disabled = false;
+        showMessage(problem);
+        return false;
+      }
+      var id = ++tableCount;
+      return ask({ kind: "begin", words: words.join("\n"), table: id }).then(function (d) {
+        begin(words, id, d.columns, d.header.split(","));
+        return true;
+      });
+    });
+  }
+
+  function begin(words, id, columns, header) {
+    var runs = Number(value("runs")), ticks = Number(value("ticks"));
+    table = { id: id, words: words, model: words[0], header: header, columns: columns, rows: [] };
+    var count = Math.max(1, Math.min(runs, navigator.hardwareConcurrency || 1));
+    measuring = {
+      workers: [], ticks: {}, total: ticks * runs, started: performance.now(), finished: 0,
+      count: count
+    };
+    for (var w = 0; w < count; ++w) {
+      var mine = [];
+      for (var k = w; k < runs; k += count)
+        mine.push(k);
+      var worker = newWorker();
+      worker.onmessage = onWorkerMessage;
+      worker.onerror = function (e) { fail(String(e.message || e)); };
+      worker.postMessage({ kind: "measure", words: words.join("\n"), runs: mine, columns: columns,
+                           ticks: ticks, sliceMs: kSliceMs });
+      measuring.workers.push(worker);
+    }
+    setBusy(true);
+    $("lab-results").hidden = false;
+    buildCharts();
+    showProgress();
+  }
+
+  function onWorkerMessage(e) {
+    var d = e.data;
+    if (!measuring)
+      return;
+    if (d.kind === "rows") {
+      measuring.ticks[d.run] = d.ticks;
+      if (d.count > 0)
+        ask({ kind: "add", run: d.run, count: d.count, rows: d.rows, columns: table.columns }, [d.rows.buffer]);
+      showProgress();
+    } else if (d.kind === "done") {
+      if (++measuring.finished === measuring.count)
+        finish(tr("Měření je hotové."));
+    } else if (d.kind === "error") {
+      fail(d.message);
+    }
+  }
+
+  // The rows every run has given, into the page's copy of the table.
+  function addRows(flat, count) {
+    for (var r = 0; r < count; ++r)
+      table.rows.push(Array.prototype.slice.call(flat, r * table.columns, (r + 1) * table.columns));
+    if (count > 0)
+      scheduleRedraw();
+  }
+
+  function endWorkers() {
+    if (!measuring)
+      return;
+    measuring.workers.forEach(function (w) { w.terminate(); });
+    showProgress();
+    measuring = null;
+    setBusy(false);
+  }
+
+  // Ends the measure: the rows on their way are taken first.
+  function finish(text) {
+    endWorkers();
+    settling = ask({ kind: "sync", columns: table.columns }).then(function () {
+      $("lab-status").textContent = text + " " + tr("Řádků tabulky:") + " " + table.rows.length;
+      redraw();
+      fillFieldTicks();
+      settling = null;
+    });
+  }
+  var settling = null;
+
+  function stop() {
+    if (measuring)
+      finish(tr("Zastaveno; tabulka drží řádky změřené do té doby."));
+  }
+
+  function fail(message) {
+    finish(tr("Měření skončilo chybou."));
+    $("lab-general-msg").textContent = message.replace(/^zorbelin-lab: /, "");
+  }
+
+  // ---- the charts -------------------------------------------------------
+
+  // The seam to the lab's chart design: a description of the chart (axes,
+  // series, words) drawn as SVG by ZorbelinChart when the page has it, else
+  // by the small painter below.
+  function chartDescription(columns, all) {
+    // On the screen a line of more points than pixels shows nothing more.
+    var rows = table.rows, step = all ? 1 : Math.ceil(rows.length / kShownPoints);
+    if (step > 1)
+      rows = rows.filter(function (r, i) { return i % step === 0 || i === table.rows.length - 1; });
+    var series = [];
+    columns.forEach(function (c, i) {
+      var index = table.header.indexOf(c);
+      if (index < 0)
+        return;
+      var theoryOf = kTheory[c];
+      series.push({
+        label: columnTitle(c), column: c,
+        dashed: !!theoryOf, color: theoryOf ? columns.indexOf(theoryOf) : i,
+        points: rows.map(function (r) { return [r[0], r[index]]; })
+      });
+    });
+    var yTitle = columnTitle(kAxisTitle[columns.join(",")] || columns[0]);
+    return { xTitle: tr("čas (tiky; s při 100 tikách za sekundu)"), yTitle: yTitle, series: series };
+  }
+
+  var kPalette = ["#0072B2", "#D55E00", "#000000", "#009E73", "#AA4488", "#56641A"];
+  var kDashes = ["", "10 5", "2 4", "10 4 2 4", "10 4 2 4 2 4"];
+
+  function niceStep(span, target) {
+    var raw = span / target;
+    var power = Math.pow(10, Math.floor(Math.log10(raw)));
+    var m = raw / power;
+    return (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10) * power;
+  }
+
+  function escapeXml(s) {
+    return String(s).replace(/[&<>"]/g, function (c) {
+      return { "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;" }[c];
+    });
+  }
+
+  function numberText(v) {
+    var a = Math.abs(v);
+    if (a !== 0 && (a >= 1e6 || a < 1e-3))
+      return v.toExponential(1).replace("e+", "e");
+    return String(Math.round(v * 1e6) / 1e6).replace(".", zbLanguage === "en" ? "." : ",");
+  }
+
+  function paintChart(d) {
+    var W = 1000, H = 600, left = 90, right = 30, top = 30, bottom = 90;
+    var xs = [], ys = [];
+    d.series.forEach(function (s) {
+      s.points.forEach(function (p) {
+        if (isFinite(p[1])) { xs.push(p[0]); ys.push(p[1]); }
+      });
+    });
+    var out = '<svg xmlns="http://www.w3.org/2000/svg" width="' + W + '" height="' + H +
+      '" viewBox="0 0 ' + W + " " + H + '" font-family="Zorbelin Sans, DejaVu Sans, sans-serif" font-size="18">' +
+      '<rect width="' + W + '" height="' + H + '" fill="#fff"/>';
+    if (!xs.length)
+      return out + '<text x="' + W / 2 + '" y="' + H / 2 + '" text-anchor="middle">' +
+        escapeXml(tr("Zatím žádné řádky.")) + "</text></svg>";
+    var x0 = Math.min.apply(null, xs), x1 = Math.max.apply(null, xs);
+    var y0 = Math.min(0, Math.min.apply(null, ys)), y1 = Math.max.apply(null, ys);
+    if (x1 === x0) x1 = x0 + 1;
+    if (y1 === y0) y1 = y0 + 1;
+    var xStep = niceStep(x1 - x0, 8), yStep = niceStep(y1 - y0, 6);
+    x1 = Math.ceil(x1 / xStep) * xStep;
+    y0 = Math.floor(y0 / yStep) * yStep;
+    y1 = Math.ceil(y1 / yStep) * yStep;
+    var px = function (x) { return left + (x - x0) / (x1 - x0) * (W - left - right); };
+    var py = function (y) { return H - bottom - (y - y0) / (y1 - y0) * (H - top - bottom); };
+    var t;
+    for (t = Math.ceil(x0 / xStep) * xStep; t <= x1 + xStep / 1e6; t += xStep)
+      out += '<line x1="' + px(t) + '" x2="' + px(t) + '" y1="' + top + '" y2="' + (H - bottom) +
+        '" stroke="#ddd"/><text x="' + px(t) + '" y="' + (H - bottom + 24) + '" text-anchor="middle">' +
+        escapeXml(numberText(t)) + "</text>";
+    for (t = y0; t <= y1 + yStep / 1e6; t += yStep)
+      out += '<line x1="' + left + '" x2="' + (W - right) + '" y1="' + py(t) + '" y2="' + py(t) +
+        '" stroke="#ddd"/><text x="' + (left - 8) + '" y="' + (py(t) + 6) + '" text-anchor="end">' +
+        escapeXml(numberText(t)) + "</text>";
+    out += '<rect x="' + left + '" y="' + top + '" width="' + (W - left - right) + '" height="' +
+      (H - top - bottom) + '" fill="none" stroke="#000" stroke-width="1.5"/>';
+    out += '<text x="' + (left + (W - left - right) / 2) + '" y="' + (H - 30) + '" text-anchor="middle">' +
+      escapeXml(d.xTitle) + "</text>";
+    out += '<text font-size="16" transform="translate(22 ' + (top + (H - top - bottom) / 2) + ') rotate(-90)" text-anchor="middle">' +
+      escapeXml(d.yTitle) + "</text>";
+    d.series.forEach(function (s, i) {
+      var path = "", pen = false;
+      s.points.forEach(function (p) {
+        if (!isFinite(p[1])) { pen = false; return; }
+        path += (pen ? "L" : "M") + px(p[0]).toFixed(1) + " " + py(p[1]).toFixed(1);
+        pen = true;
+      });
+      var colour = kPalette[(s.color >= 0 ? s.color : i) % kPalette.length];
+      var dash = s.dashed ? "12 6" : kDashes[i % kDashes.length];
+      out += '<path d="' + path + '" fill="none" stroke="' + colour + '" stroke-width="' + (s.dashed ? 2.5 : 3) +
+        '"' + (dash ? ' stroke-dasharray="' + dash + '"' : "") + "/>";
+      var ly = top + 22 + 26 * i;
+      out += '<line x1="' + (left + 16) + '" x2="' + (left + 60) + '" y1="' + (ly - 6) + '" y2="' + (ly - 6) +
+        '" stroke="' + colour + '" stroke-width="3"' + (dash ? ' stroke-dasharray="' + dash + '"' : "") +
+        '/><text x="' + (left + 68) + '" y="' + ly + '">' + escapeXml(s.label) + "</text>";
+    });
+    return out + "</svg>";
+  }
+
+  function chartSvg(description) {
+    if (typeof ZorbelinChart !== "undefined" && description.json)
+      return ZorbelinChart.svg(description.json);
+    return paintChart(description);
+  }
+
+  function buildCharts() {
+    var box = $("lab-charts");
+    box.textContent = "";
+    (kCharts[table.model] || []).forEach(function (columns, i) {
+      var figure = document.createElement("figure");
+      figure.className = "lab-chart";
+      figure.dataset.columns = columns.join(",");
+      var picture = document.createElement("div");
+      picture.className = "lab-chart-picture";
+      var save = document.createElement("button");
+      save.type = "button";
+      save.textContent = tr("Uložit graf (SVG)");
+      save.addEventListener("click", function () {
+        var svg = chartSvg(chartDescription(columns, true));
+        download(new Blob([svg], { type: "image/svg+xml" }), "zorbelin-" + table.model + "-" + columns[0] + ".svg");
+      });
+      figure.appendChild(picture);
+      figure.appendChild(save);
+      box.appendChild(figure);
+    });
+    redraw();
+  }
+
+  function scheduleRedraw() {
+    if (redrawTimer)
+      return;
+    redrawTimer = setTimeout(function () {
+      redrawTimer = null;
+      redraw();
+    }, kRedrawMs);
+  }
+
+  // Each chart in a task of its own, so that none holds the page up long.
+  function redraw() {
+    if (!table)
+      return;
+    var figures = document.querySelectorAll("#lab-charts .lab-chart"), shown = table;
+    (function next(i) {
+      if (i >= figures.length || shown !== table)
+        return;
+      figures[i].firstChild.innerHTML = chartSvg(chartDescription(figures[i].dataset.columns.split(",")));
+      setTimeout(next, 0, i + 1);
+    })(0);
+    $("lab-csv").disabled = false;
+    $("lab-rows").textContent = tr("Řádků tabulky:") + " " + table.rows.length;
+  }
+
+  // ---- the table --------------------------------------------------------
+
+  function download(blob, name) {
+    var a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
+  }
+
+  // Resolves with the table as `zorbelin-lab measure` writes it.
+  function csv() {
+    return ask({ kind: "csv" }).then(function (d) { return d.csv; });
+  }
+
+  function fileName(extension) {
+    return "zorbelin-" + table.model + "-" + table.words.slice(1).join("").replace(/[^0-9a-z]+/gi, "-")
+      .replace(/^-|-$/g, "") + "." + extension;
+  }
+
+  // ---- the field --------------------------------------------------------
+
+  function fillFieldTicks() {
+    var slider = $("lab-field-tick");
+    slider.max = Math.max(0, table.rows.length - 1);
+    slider.value = slider.max;
+    slider.disabled = table.rows.length === 0;
+    $("lab-field-show").disabled = table.rows.length === 0;
+    showFieldTick();
+  }
+
+  function selectedTick() {
+    var row = table.rows[Number($("lab-field-tick").value)];
+    return row ? row[0] : 0;
+  }
+
+  function showFieldTick() {
+    $("lab-field-tick-text").textContent = tr("tik") + " " + selectedTick();
+  }
+
+  // The field of the ensemble's first run at each of `ticks`, in order;
+  // onFrame(tick, width, height, rgba) for each; resolves when all are done.
+  function fieldFrames(ticks, onFrame) {
+    if (fieldWorker)
+      fieldWorker.terminate();
+    var worker = fieldWorker = newWorker();
+    return new Promise(function (resolve, reject) {
+      worker.onmessage = function (e) {
+        var d = e.data;
+        if (d.kind === "field") {
+          onFrame(d.tick, d.width, d.height, d.rgba);
+        } else if (d.kind === "progress") {
+          $("lab-field-status").textContent = tr("Počítám pole, tik") + " " + d.tick + " / " + ticks[ticks.length - 1];
+        } else if (d.kind === "done") {
+          worker.terminate();
+          if (fieldWorker === worker)
+            fieldWorker = null;
+          resolve();
+        } else if (d.kind === "error") {
+          worker.terminate();
+          reject(new Error(d.message));
+        }
+      };
+      worker.onerror = function (e) {
+        worker.terminate();
+        reject(new Error(String(e.message || e)));
+      };
+      worker.postMessage({ kind: "field", words: table.words.join("\n"), ticks: ticks, sliceMs: kSliceMs });
+    });
+  }
+
+  function showField() {
+    var tick = selectedTick();
+    $("lab-field-status").textContent = tr("Počítám pole, tik") + " 0 / " + tick;
+    return fieldFrames([tick], function (t, width, height, rgba) {
+      var canvas = $("lab-field");
+      canvas.width = width;
+      canvas.height = height;
+      canvas.getContext("2d").putImageData(new ImageData(rgba, width, height), 0, 0);
+      canvas.dataset.tick = t;
+      $("lab-field-png").disabled = false;
+      $("lab-field-status").textContent = tr("Pole prvního běhu po tiku") + " " + t + ".";
+    }).catch(function (e) {
+      $("lab-field-status").textContent = e.message.replace(/^zorbelin-lab: /, "");
+    });
+  }
+
+  function savePng() {
+    var canvas = $("lab-field");
+    canvas.toBlob(function (blob) {
+      download(blob, "zorbelin-" + table.model + "-tick-" + canvas.dataset.tick + ".png");
+    }, "image/png");
+  }
+
+  // ---- the view ---------------------------------------------------------
+
+  // The lab and the program take turns on the page. The language choice
+  // goes along into the lab's header; the address remembers the lab, so that
+  // another language (which loads the page anew) opens it again.
+  function show(lab) {
+    $("lab").hidden = !lab;
+    $("stage").hidden = lab;
+    $("pagebar").hidden = lab;
+    (lab ? $("lab-header") : $("pagebar")).appendChild($("language"));
+    if (typeof Zb !== "undefined")
+      Zb.away = lab;
+    if ((location.hash === "#lab") !== lab)
+      location.replace(lab ? "#lab" : "#");
+  }
+
+  function open() {
+    show(true);
+    $("lab-back").focus({ preventScroll: true });
+    // The guide's long texts are laid out in a task of their own.
+    setTimeout(function () { $("lab-guide").hidden = false; }, 0);
+    startTableWorker();
+  }
+
+  function close() {
+    show(false);
+    $("lab-open").focus();
+  }
+
+  function init() {
+    $("lab-open").addEventListener("click", open);
+    $("lab-back").addEventListener("click", close);
+    $("lab-model").addEventListener("change", showModelFields);
+    $("lab-form").addEventListener("submit", function (e) {
+      e.preventDefault();
+      start();
+    });
+    // Another language rebuilds the page: a measure under way would be lost.
+    window.addEventListener("beforeunload", function (e) {
+      if (measuring)
+        e.preventDefault();
+    });
+    $("lab-stop").addEventListener("click", stop);
+    $("lab-csv").addEventListener("click", function () {
+      csv().then(function (text) { download(new Blob([text], { type: kCsvMime }), fileName("csv")); });
+    });
+    $("lab-field-tick").addEventListener("input", showFieldTick);
+    $("lab-field-show").addEventListener("click", showField);
+    $("lab-field-png").addEventListener("click", savePng);
+    showModelFields();
+    if (location.hash === "#lab")
+      open();
+  }
+
+  return {
+    init: init, open: open, close: close, start: start, stop: stop, showField: showField,
+    // For the tests: the state of the view.
+    state: function () {
+      return {
+        ready: ready, measuring: !!measuring || !!settling,
+        rows: table ? table.rows.length : 0, table: table ? table.id : 0
+      };
+    },
+    csv: csv
+  };
+})();
