@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,18 +98,31 @@ MeasureSettings Measure(const char* words)
 }
 
 // One run of an ensemble, ticked in slices.
+// With --rdf its one row is g(r) of the final frame, tagged with that tick.
 struct Run {
-    explicit Run(const RunSettings& settings, std::uint64_t window)
-        : Settings(settings), Runner(settings, Canvas), Recorder(settings, window)
+    explicit Run(const RunSettings& settings, std::uint64_t window, bool rdf)
+        : Settings(settings), Runner(settings, Canvas), Recorder(settings, window), Rdf(rdf)
     {
         Runner.Generate();
-        Recorder.Frame(0, Runner.Frame());
+        if (!Rdf)
+            Recorder.Frame(0, Runner.Frame());
+        else if (Settings.Ticks == 0)
+            Finish();
+    }
+    void Finish()
+    {
+        const FrameView f = Runner.Frame();
+        Final = {{Tick},
+                 {RadialDistribution(f.X, f.Y, static_cast<double>(f.FieldWidth * f.FieldHeight),
+                                     kRdfShells)}};
     }
     RunSettings Settings;
     core::NullCanvas Canvas;
     ModelRunner Runner;
     FrameRecorder Recorder;
+    bool Rdf;
     std::uint64_t Tick = 0;
+    MeasuredFrames Final; // g(r), once the run has ended
 };
 
 std::map<int, std::unique_ptr<Run>>& Runs()
@@ -194,7 +208,7 @@ EMSCRIPTEN_KEEPALIVE int LabRunBegin(const char* measureWords, int k)
     Guarded([&] {
         core::InitArithmeticEnvironment();
         const MeasureSettings settings = Measure(measureWords);
-        auto run = std::make_unique<Run>(NthRun(settings.Run, k), settings.Window);
+        auto run = std::make_unique<Run>(NthRun(settings.Run, k), settings.Window, settings.Rdf);
         handle = next++;
         Runs()[handle] = std::move(run);
     });
@@ -208,13 +222,18 @@ EMSCRIPTEN_KEEPALIVE double LabRunAdvance(int handle, double ticks)
     Run& run = *Runs().at(handle);
     const bool ok = Guarded([&] {
         const RunSettings& s = run.Settings;
+        const std::uint64_t before = run.Tick;
         for (double n = 0; n < ticks && run.Tick < s.Ticks; ++n) {
             ++run.Tick;
             run.Runner.Tick();
+            if (run.Rdf)
+                continue;
             run.Recorder.Observe(run.Tick, run.Runner.Frame());
             if (IsPrintedFrame(run.Tick, s.Ticks, s.Every))
                 run.Recorder.Frame(run.Tick, run.Runner.Frame());
         }
+        if (run.Rdf && run.Tick == s.Ticks && run.Tick != before)
+            run.Finish();
     });
     return ok ? static_cast<double>(run.Tick) : -1;
 }
@@ -222,7 +241,10 @@ EMSCRIPTEN_KEEPALIVE double LabRunAdvance(int handle, double ticks)
 // The run's rows since the last call, in LabRows; their count.
 EMSCRIPTEN_KEEPALIVE int LabRunTake(int handle)
 {
-    return HandOut(Runs().at(handle)->Recorder.Take(), 0);
+    Run& run = *Runs().at(handle);
+    if (run.Rdf)
+        return HandOut(std::exchange(run.Final, {}), 0);
+    return HandOut(run.Recorder.Take(), 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void LabRunEnd(int handle) { Runs().erase(handle); }
@@ -236,8 +258,12 @@ EMSCRIPTEN_KEEPALIVE int LabTableBegin(const char* measureWords)
     int columns = 0;
     Guarded([&] {
         const MeasureSettings settings = Measure(measureWords);
-        const std::string header(FrameMeasurer(settings.Run, settings.Window).Header());
-        columns = static_cast<int>(std::count(header.begin(), header.end(), ',')) + 1;
+        const std::string header =
+            settings.Rdf ? "r,g"
+                         : std::string(FrameMeasurer(settings.Run, settings.Window).Header());
+        columns = settings.Rdf
+                      ? 1 + kRdfShells
+                      : static_cast<int>(std::count(header.begin(), header.end(), ',')) + 1;
         TheTable().emplace(Table{settings, header, EnsembleMeans(settings.Runs), columns});
     });
     return columns;
@@ -270,9 +296,14 @@ EMSCRIPTEN_KEEPALIVE const char* LabTableCsv()
     static std::string text;
     const Table& table = *TheTable();
     OutputBuffer out;
-    out.Text(table.Header);
-    out.EndRow();
-    WriteMeasureRows(out, table.Means.Means());
+    if (table.Settings.Rdf && !table.Means.Means().Values.empty()) {
+        WriteRdfTable(out, table.Means.Means().Values.front());
+    } else {
+        out.Text(table.Header);
+        out.EndRow();
+        if (!table.Settings.Rdf)
+            WriteMeasureRows(out, table.Means.Means());
+    }
     text = out.Take();
     return text.c_str();
 }

@@ -55,6 +55,7 @@ var ZbLab = (function () {
   // The charts of each model: the columns drawn together; a theory column
   // is dashed in the colour of the column it predicts.
   var kCharts = {
+    rdf: [["g"]],
     brownian: [["msd", "msd_random_walk"], ["msd_x", "msd_y"]],
     diffusion: [["entropy", "entropy_max"], ["crossed_fraction"], ["red_right", "blue_left"]],
     crystal1: [["msd_window"], ["psi6"], ["gyration_radius", "nearest_neighbour"], ["at_wall"], ["kinetic"]],
@@ -113,11 +114,11 @@ var ZbLab = (function () {
 
   // ---- the settings -----------------------------------------------------
 
-  var kFields = ["model", "temperature", "changes", "lattice", "seed", "clock", "ticks", "runs", "every", "window"];
+  var kFields = ["model", "temperature", "changes", "lattice", "seed", "clock", "ticks", "runs", "every", "window", "rdf"];
   var kOptionField = {
     "--temperature": "temperature", "--temperature-at": "changes", "--lattice": "lattice",
     "--seed": "seed", "--clock": "clock", "--ticks": "ticks", "--runs": "runs",
-    "--every": "every", "--window": "window"
+    "--every": "every", "--window": "window", "--rdf": "rdf"
   };
 
   function value(name) { return $("lab-" + name).value.trim(); }
@@ -137,16 +138,24 @@ var ZbLab = (function () {
     words.push("--seed", value("seed"));
     if (value("clock"))
       words.push("--clock", value("clock"));
-    words.push("--ticks", value("ticks"), "--runs", value("runs"), "--every", value("every"));
+    words.push("--ticks", value("ticks"), "--runs", value("runs"));
+    if (rdf())
+      return words.concat("--rdf");
+    words.push("--every", value("every"));
     if (isCrystal(model))
       words.push("--window", value("window"));
     return words;
   }
 
+  // g(r) of the final frame instead of a row every K ticks (crystals).
+  function rdf() { return isCrystal(value("model")) && $("lab-rdf").checked; }
+
   function showModelFields() {
     var model = value("model");
     $("lab-lattice").disabled = !hasLattice(model);
-    $("lab-window").disabled = !isCrystal(model);
+    $("lab-rdf").disabled = !isCrystal(model);
+    $("lab-window").disabled = !isCrystal(model) || rdf();
+    $("lab-every").disabled = rdf();
   }
 
   function clearMessages() {
@@ -492,6 +501,13 @@ var ZbLab = (function () {
   // series, words) drawn as SVG by ZorbelinChart when the page has it, else
   // by the small painter below.
   function chartDescription(columns, all) {
+    if (table.header[0] === "r") {
+      var g = table.rows.length ? table.rows[0].slice(1) : [];
+      return {
+        xTitle: tr("vzdálenost středů r (px)"), yTitle: "g(r)",
+        series: [{ label: "g(r)", color: 0, points: g.map(function (v, k) { return [k + 0.5, v]; }) }]
+      };
+    }
     // On the screen a line of more points than pixels shows nothing more.
     var rows = table.rows, step = all ? 1 : Math.ceil(rows.length / kShownPoints);
     if (step > 1)
@@ -602,7 +618,7 @@ var ZbLab = (function () {
   function buildCharts() {
     var box = $("lab-charts");
     box.textContent = "";
-    (kCharts[table.model] || []).forEach(function (columns, i) {
+    (kCharts[table.header[0] === "r" ? "rdf" : table.model] || []).forEach(function (columns, i) {
       var figure = document.createElement("figure");
       figure.className = "lab-chart";
       figure.dataset.columns = columns.join(",");
@@ -775,6 +791,7 @@ var ZbLab = (function () {
     $("lab-open").addEventListener("click", open);
     $("lab-back").addEventListener("click", close);
     $("lab-model").addEventListener("change", showModelFields);
+    $("lab-rdf").addEventListener("change", showModelFields);
     $("lab-form").addEventListener("submit", function (e) {
       e.preventDefault();
       start();

@@ -2,7 +2,7 @@
 // build-web/zorbelin.html opened from disk in headless Chromium, "Pro
 // učitele" clicked, the form filled in and "Měřit" clicked.
 // - a measure of each model (ensembles spread over the workers, a clock, a
-//   temperature change, a window) gives the CSV `zorbelin-lab measure` prints
+//   temperature change, a window, g(r)) gives the CSV `zorbelin-lab measure` prints
 //   for the same words, byte for byte;
 // - the field at a sampled tick, and the PNG the page saves of it, have the
 //   pixels `zorbelin-lab render` paints;
@@ -29,14 +29,16 @@ import { DecodePng, FirstDifference } from "./Png.mjs";
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The form's fields by the command line's options.
-export const kDefaults = { changes: "", lattice: "2", seed: "0", clock: "", runs: "1", every: "10", window: "100" };
+export const kDefaults = { changes: "", lattice: "2", seed: "0", clock: "", runs: "1", every: "10", window: "100", rdf: false };
 
 // Measures of every model: ensembles larger than the workers, a clock
-// given, temperature changes, a lattice and a window.
+// given, temperature changes, a lattice, a window and g(r); crystal 2's last,
+// for the field.
 const kMeasures = [
   { model: "brownian", temperature: "5", ticks: "300", runs: "5", every: "10", seed: "3" },
   { model: "diffusion", temperature: "3", ticks: "400", runs: "2", every: "50", clock: "step:5:3" },
   { model: "crystal1", temperature: "1", ticks: "240", runs: "3", every: "20", window: "50" },
+  { model: "crystal1", temperature: "3", ticks: "60", runs: "3", rdf: true },
   { model: "crystal2", temperature: "1", changes: "101:3, 201:15", lattice: "3", ticks: "300", every: "25", seed: "7" },
 ];
 
@@ -58,7 +60,9 @@ export function Words(s) {
   if (s.model === "crystal2") w.push("--lattice", s.lattice);
   w.push("--seed", s.seed);
   if (s.clock) w.push("--clock", s.clock);
-  w.push("--ticks", s.ticks, "--runs", s.runs, "--every", s.every);
+  w.push("--ticks", s.ticks, "--runs", s.runs);
+  if (s.rdf) return [...w, "--rdf"];
+  w.push("--every", s.every);
   if (s.model.startsWith("crystal")) w.push("--window", s.window);
   return w;
 }
@@ -104,7 +108,8 @@ export class Lab {
       const s = ${JSON.stringify(settings)};
       for (const k in s) {
         const el = document.getElementById("lab-" + k);
-        el.value = s[k];
+        if (typeof s[k] === "boolean") el.checked = s[k];
+        else el.value = s[k];
         el.dispatchEvent(new Event("change"));
       }
     })()`);
