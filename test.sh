@@ -58,13 +58,17 @@ else
 fi
 build default && run_tests default build "$@"
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
-# LeakSanitizer checks every test process as it ends.
+# LeakSanitizer checks every test process as it ends. Its preset leaves out
+# what the sanitizers add nothing to: the packaging checks, the stress
+# driver's own minimiser, and three of the four window managers (openbox
+# stays, beside the real program under the sanitizers).
 build asan && run_tests asan build-asan "$@"
 # The models with the software extended type on x86-64, compared with the
 # x87 bit for bit: the model tests and the run table, with no window around
 # them (the windows only pass the models' bits on).
 build portable && run_tests portable build-portable "$@"
-# The model tests and the run table on arm64, under qemu-user.
+# The model tests and the run table on arm64, under qemu-user; the exhaustive
+# offset checks take every eighth offset there (all of them natively).
 build arm64 && run_tests arm64 build-arm64 "$@"
 
 echo

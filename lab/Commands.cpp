@@ -2,6 +2,7 @@
 
 #include "Bench.h"
 #include "Chart.h"
+#include "ChartJson.h"
 #include "Ensemble.h"
 #include "ImageOutput.h"
 #include "LabErrors.h"
@@ -347,6 +348,10 @@ int CommandPlot(std::span<const std::string_view> args)
     if (!settings.YLabel.empty())
         text.YLabel = settings.YLabel;
 
+    if (settings.Json) {
+        WriteFileAtomically(settings.Out, ChartJson(series, text) + "\n");
+        return kExitOk;
+    }
     InterruptGuard interrupts;
     const auto app = EnsureGuiApplication();
     const QImage chart = DrawChart(series, text);

@@ -444,7 +444,10 @@ void DefinePlot(CLI::App& app, PlotWords& w)
     w.ColumnsOption = Single(AddOption(app, "--columns", w.Columns,
                                        "the columns to draw, by their header names (required)"))
                           ->type_name("a,b");
-    w.OutOption = Single(AddOption(app, "--out", w.Out, "the chart, 1000 x 600 pixels (required)"))
+    w.OutOption = Single(AddOption(app, "--out", w.Out,
+                                   "the chart, 1000 x 600 pixels (required); a FILE ending in "
+                                   ".json gets the chart's layout, which the browser edition "
+                                   "paints, instead"))
                       ->type_name("FILE.png");
     Single(AddOption(app, "--title", w.Title, "a title above the chart (default: none)"))
         ->type_name("T");
@@ -948,7 +951,12 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
         Fail("plot: missing --columns a,b (columns of the CSV to draw)");
     if (plot.Out.empty())
         Fail("plot: missing --out FILE.png");
-    CheckExtension("--out", plot.Out, ".png");
+    std::string ext = std::filesystem::path(plot.Out).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    plot.Json = ext == ".json";
+    if (!plot.Json)
+        CheckExtension("--out", plot.Out, ".png");
     for (const std::string& in : plot.Inputs)
         if (in != "-" && SameFile(in, plot.Out))
             Fail("--out " + plot.Out + ": the file --in " + in +

@@ -79,6 +79,7 @@ struct PlotSettings {
     std::optional<double> From, To;  // the x range drawn
     bool LogY = false;               // y in powers of ten
     bool English = false;            // the chart's own words; Czech by default
+    bool Json = false;               // Out ends in .json: the chart's layout, not a PNG
 };
 
 // The tool's version line, for --version.

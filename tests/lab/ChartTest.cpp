@@ -1,4 +1,6 @@
 #include "lab/Chart.h"
+#include "lab/ChartFont.h"
+#include "lab/ChartJson.h"
 #include "lab/ImageOutput.h"
 
 #include <QGuiApplication>
@@ -7,6 +9,7 @@
 
 #include <sstream>
 
+#include <QFontMetricsF>
 #include <QRect>
 
 using namespace zorbelin::lab;
@@ -275,6 +278,56 @@ TEST_F(ChartDrawing, APathIsDrawnAsTheFieldShowsIt)
     EXPECT_NEAR(all.width(), all.height(), 4);
     const QRect top = Extent(image.copy(0, all.top(), image.width(), 4), kPalette[0]);
     EXPECT_GT(top.width(), all.width() - 8) << "the horizontal leg is at the top";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChartDrawing, LayoutMeasuresTextAsTheFontDoes)
+{
+    // The layout's widths (generated from DejaVu Sans) against the font Qt
+    // draws with: a drifted table would crowd or clip labels.
+    QFont font(QString::fromUtf8(kChartFontFamily.data(),
+                                 static_cast<qsizetype>(kChartFontFamily.size())));
+    font.setPixelSize(16);
+    const QFontMetricsF fm(font);
+    for (const char* text :
+         {"0", "12345678", "10⁻³", "čas (tiky; sekundy při 100 tikách za sekundu)",
+          "msd_random_walk (pravá osa)", "ψ6 ŽŇĎŤ", "2.5e+07 s"}) {
+        const double expected = fm.horizontalAdvance(QString::fromUtf8(text));
+        EXPECT_NEAR(TextWidth(text, 16), expected, 1.5 + 0.01 * expected) << text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChartJson, WordsEscapedLinesBrokenTheoryMarked)
+{
+    // A label with the characters JSON must escape; a value that is not
+    // finite splits the line in two pieces; the theory line says so.
+    std::vector<ChartSeries> series{
+        {"a \"b\" \\ c\nd",
+         {{0, 1}, {1, std::numeric_limits<double>::quiet_NaN()}, {2, 3}, {3, 4}}},
+        {"theory", {{0, 0}, {3, 4}}}};
+    series[1].Dashed = true;
+    series[1].Color = 0;
+    const std::string json = ChartJson(series, {"", "tick", "px²", true});
+    EXPECT_NE(json.find(R"("label":"a \"b\" \\ c\u000ad","theory":false)"), std::string::npos)
+        << json;
+    EXPECT_NE(
+        json.find(R"("label":"theory","theory":true,"color":"#0072b2","width":2.5,"dash":[10,5])"),
+        std::string::npos)
+        << json;
+    // Two pieces, the first of one point: "pieces":[[x,y],[x,y,x,y]], five commas.
+    const auto pieces = json.find("\"pieces\":[[");
+    ASSERT_NE(pieces, std::string::npos);
+    const std::string first = json.substr(pieces, json.find("]]", pieces) - pieces);
+    EXPECT_EQ(std::count(first.begin(), first.end(), ','), 5) << first;
+    EXPECT_EQ(json.front(), '{');
+    EXPECT_EQ(json.back(), '}');
 }
 
 } // namespace

@@ -387,6 +387,35 @@ TEST(FastDynamics, CrystalOneNeedsNoTableWithTheX87)
 #endif
 }
 
+// Under an emulator (the arm64 preset runs these under qemu, about twenty
+// times slower) every offset is too dear: ZORBELIN_OFFSET_STRIDE=k takes
+// every k-th first-quadrant offset, each still in all four quadrants. The
+// native builds go through every offset.
+std::int64_t OffsetStride()
+{
+    const char* text = std::getenv("ZORBELIN_OFFSET_STRIDE");
+    const long stride = text ? std::strtol(text, nullptr, 10) : 1;
+    return stride > 1 ? stride : 1;
+}
+
+// Calls visit(a, b) for every stride-th offset of the first quadrant,
+// a < width and b < height; returns how many it visited.
+template <class Visit>
+std::uint64_t ForSampledOffsets(std::int32_t width, std::int32_t height, std::int32_t firstB,
+                                Visit visit)
+{
+    const std::int64_t stride = OffsetStride();
+    std::uint64_t visited = 0;
+    std::int64_t index = 0;
+    for (std::int32_t b = firstB; b < height; ++b)
+        for (std::int32_t a = 0; a < width; ++a, ++index)
+            if (index % stride == 0) {
+                visit(a, b);
+                ++visited;
+            }
+    return visited;
+}
+
 // The symmetries the table's sign rule rests on, for every offset a table
 // can hold: arctan(dx / dy) changes sign with either of dx and dy (the
 // quotient 0 / dy included, whose zero takes the sign of dy), sine is odd and
@@ -394,8 +423,8 @@ TEST(FastDynamics, CrystalOneNeedsNoTableWithTheX87)
 TEST(PairTable, ArcTangentSineAndCosineAreExactlySymmetricOnEveryOffset)
 {
     long mismatches = 0;
-    for (std::int32_t b = 1; b < PairTable::kMaxSide; ++b)
-        for (std::int32_t a = 0; a < PairTable::kMaxSide; ++a) {
+    ForSampledOffsets(
+        PairTable::kMaxSide, PairTable::kMaxSide, 1, [&](std::int32_t a, std::int32_t b) {
             const Extended angle = ArcTanQuotient(a, b);
             const bool ok = SameBits(ArcTanQuotient(-a, b), a == 0 ? angle : -angle) &&
                             SameBits(ArcTanQuotient(a, -b), -angle) &&
@@ -403,7 +432,7 @@ TEST(PairTable, ArcTangentSineAndCosineAreExactlySymmetricOnEveryOffset)
                             SameBits(Sin(-angle), -Sin(angle)) && SameBits(Cos(-angle), Cos(angle));
             if (!ok && ++mismatches <= 5)
                 ADD_FAILURE() << "offset (" << a << ", " << b << ")";
-        }
+        });
     EXPECT_EQ(mismatches, 0);
 }
 
@@ -428,24 +457,30 @@ TEST(PairTable, EveryOffsetOfTheFieldMatchesEvaluatePair)
     const std::int32_t h = kHeight - kCrystal2.ParticleSize;
     PairTable table;
     table.Allocate(w, h);
+    std::uint64_t offsets = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         table.Select(c.terms);
         long mismatches = 0;
-        for (std::int32_t dy = -(h - 1); dy <= h - 1; ++dy)
-            for (std::int32_t dx = -(w - 1); dx <= w - 1; ++dx) {
-                const PairForce want = EvaluatePair(c.terms, dx, dy, false);
-                const PairForce got = table.Force(dx, dy);
-                if (!SameBits(want.X, got.X) || !SameBits(want.Y, got.Y)) {
-                    if (++mismatches <= 5)
-                        ADD_FAILURE()
-                            << "(" << dx << ", " << dy << "): want " << Hex(want.X) << ", "
-                            << Hex(want.Y) << "; got " << Hex(got.X) << ", " << Hex(got.Y);
-                }
+        const auto check = [&](std::int32_t dx, std::int32_t dy) {
+            const PairForce want = EvaluatePair(c.terms, dx, dy, false);
+            const PairForce got = table.Force(dx, dy);
+            if (!SameBits(want.X, got.X) || !SameBits(want.Y, got.Y)) {
+                if (++mismatches <= 5)
+                    ADD_FAILURE() << "(" << dx << ", " << dy << "): want " << Hex(want.X) << ", "
+                                  << Hex(want.Y) << "; got " << Hex(got.X) << ", " << Hex(got.Y);
             }
+        };
+        // The negative quadrants first, so that their fills are checked too.
+        offsets = ForSampledOffsets(w, h, 0, [&](std::int32_t a, std::int32_t b) {
+            check(-a, -b);
+            check(a, -b);
+            check(-a, b);
+            check(a, b);
+        });
         EXPECT_EQ(mismatches, 0);
     }
-    EXPECT_EQ(table.GeometryFills(), static_cast<std::uint64_t>(w) * h)
+    EXPECT_EQ(table.GeometryFills(), offsets)
         << "geometry is made once per offset and kept across terms";
 }
 

@@ -15,8 +15,8 @@
 // - a model left running leaves no ticks behind; keys act once per press; a
 //   double click opening a window does not act on it; the page fits a phone
 //   and a tablet upright and on its side and works by touch;
-// - no network request, no error in the page's console; the speed at 1×, 2×
-//   and 4× CPU throttling and the renderer's memory are printed.
+// - no network request, no error in the page's console.
+// The speed and memory figures are a benchmark's: speed-in-browser.mjs.
 //
 //   node program-in-browser.mjs PAGE.html TEST-PAGE.html ZORBELIN-LAB [CHROMIUM] [--shots DIR]
 import { execFileSync } from "node:child_process";
@@ -27,7 +27,6 @@ import { pathToFileURL } from "node:url";
 
 import { ChromiumPipe } from "./ChromiumPipe.mjs";
 import { DecodePng, FirstDifference } from "./Png.mjs";
-import { Describe, kModels, kRates, MeasureMemory, MeasureRun } from "./speed-in-browser.mjs";
 
 const kKeys = {
   Tab: [9, "Tab"], Enter: [13, "Enter", "\r"], " ": [32, "Space", " "], Escape: [27, "Escape"],
@@ -551,17 +550,6 @@ async function ErrorBox(browser, testPagePath) {
   s.check("error box");
 }
 
-// Crystal 2 and diffusion running at 1×, 2× and 4× CPU throttling, and the
-// renderer's memory beside an empty page's, printed for bench/RESULTS.md
-// (speed-in-browser.mjs; no figure is checked).
-async function Speed(browser, pagePath) {
-  for (const menu of kModels)
-    for (const rate of kRates)
-      console.log(`${menu}, ${rate}× throttling: ${Describe(await MeasureRun(browser, pagePath, menu, rate))}`);
-  const m = await MeasureMemory(browser, pagePath);
-  console.log(`renderer memory after all four models ${m.programMb.toFixed(0)} MB, empty page ${m.emptyMb.toFixed(0)} MB`);
-}
-
 async function Main() {
   const args = process.argv.slice(2);
   let shots = null;
@@ -588,7 +576,6 @@ async function Main() {
       ["fit and touch", () => Fit(browser, pagePath, shots)],
       ["pixels", () => Pixels(browser, testPagePath, lab, work)],
       ["error box", () => ErrorBox(browser, testPagePath)],
-      ["speed", () => Speed(browser, pagePath)],
       ["languages", () => Languages(browser, pagePath, shots)]]) {
       try {
         await run();
