@@ -7,6 +7,8 @@
 // Settings come as the words after `zorbelin-lab measure`, one a line.
 // 64-bit ticks cross to JavaScript as doubles: exact below 2^53, far beyond
 // what a page runs.
+#include "ChartJson.h"
+#include "ChartSpec.h"
 #include "LabOptions.h"
 #include "MeasureTable.h"
 #include "Measurements.h"
@@ -306,6 +308,71 @@ EMSCRIPTEN_KEEPALIVE const char* LabTableCsv()
     }
     text = out.Take();
     return text.c_str();
+}
+
+// A chart of the table's columns in plot's layout (lab/ChartJson.h), for
+// web/lab/chart.js. `spec` is lines: the language ("cs" or "en"), the x
+// title, the y title, then a line per series, its column and its legend name
+// separated by a tab; a theory column (TheoryOf) is dashed in its measured
+// column's colour. At most `most` points a line (0: all), evenly spread, the
+// last always.
+EMSCRIPTEN_KEEPALIVE const char* LabChart(const char* spec, int most)
+{
+    static std::string json;
+    const Table& table = *TheTable();
+    const std::string text = spec;
+    const auto lines = Words(text);
+    ChartText words;
+    words.Lang = lines.at(0) == "en" ? Language::English : Language::Czech;
+    words.XLabel = std::string(lines.at(1));
+    words.YLabel = std::string(lines.at(2));
+    words.TimeAxis = !table.Settings.Rdf;
+    const MeasuredFrames& means = table.Means.Means();
+    const std::vector<std::string_view> header = [&] {
+        std::vector<std::string_view> names;
+        std::string_view rest = table.Header;
+        for (auto comma = rest.find(',');; comma = rest.find(',')) {
+            names.push_back(rest.substr(0, comma));
+            if (comma == rest.npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        return names;
+    }();
+    std::vector<ChartSeries> series;
+    std::vector<std::string> columns;
+    for (std::size_t l = 3; l < lines.size(); ++l) {
+        const auto tab = lines[l].find('\t');
+        const std::string column(lines[l].substr(0, tab));
+        ChartSeries one;
+        one.Label = std::string(lines[l].substr(tab + 1));
+        const auto at = std::find(header.begin(), header.end(), column) - header.begin();
+        if (table.Settings.Rdf) {
+            if (!means.Values.empty())
+                for (std::size_t k = 0; k < means.Values.front().size(); ++k)
+                    one.Points.emplace_back(static_cast<double>(k) + 0.5, means.Values.front()[k]);
+        } else if (at > 0 && at < static_cast<std::ptrdiff_t>(header.size())) {
+            const std::size_t rows = means.Ticks.size();
+            const std::size_t step =
+                most > 0 ? std::max<std::size_t>(1, (rows + static_cast<std::size_t>(most) - 1) /
+                                                        static_cast<std::size_t>(most))
+                         : 1;
+            for (std::size_t f = 0; f < rows; ++f)
+                if (f % step == 0 || f + 1 == rows)
+                    one.Points.emplace_back(static_cast<double>(means.Ticks[f]),
+                                            means.Values[f][static_cast<std::size_t>(at - 1)]);
+        }
+        const std::string measured = TheoryOf(column);
+        const auto of = std::find(columns.begin(), columns.end(), measured);
+        if (!measured.empty() && of != columns.end()) {
+            one.Dashed = true;
+            one.Color = static_cast<int>(of - columns.begin());
+        }
+        columns.push_back(column);
+        series.push_back(std::move(one));
+    }
+    json = ChartJson(series, words);
+    return json.c_str();
 }
 
 // The field of the ensemble's first run, as `zorbelin-lab render` paints it:

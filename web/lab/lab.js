@@ -304,6 +304,8 @@ var ZbLab = (function () {
         m._free(at);
       } else if (job.kind === "csv") {
         answer.csv = m.UTF8ToString(m._LabTableCsv());
+      } else if (job.kind === "chart") {
+        answer.json = m.UTF8ToString(m.ccall("LabChart", "number", ["string", "number"], [job.spec, job.most]));
       }
       if (job.kind === "add" || job.kind === "sync") {
         var count = m._LabTableRows(given);
@@ -497,122 +499,17 @@ var ZbLab = (function () {
 
   // ---- the charts -------------------------------------------------------
 
-  // The seam to the lab's chart design: a description of the chart (axes,
-  // series, words) drawn as SVG by ZorbelinChart when the page has it, else
-  // by the small painter below.
-  function chartDescription(columns, all) {
-    if (table.header[0] === "r") {
-      var g = table.rows.length ? table.rows[0].slice(1) : [];
-      return {
-        xTitle: tr("vzdálenost středů r (px)"), yTitle: "g(r)",
-        series: [{ label: "g(r)", color: 0, points: g.map(function (v, k) { return [k + 0.5, v]; }) }]
-      };
-    }
-    // On the screen a line of more points than pixels shows nothing more.
-    var rows = table.rows, step = all ? 1 : Math.ceil(rows.length / kShownPoints);
-    if (step > 1)
-      rows = rows.filter(function (r, i) { return i % step === 0 || i === table.rows.length - 1; });
-    var series = [];
-    columns.forEach(function (c, i) {
-      var index = table.header.indexOf(c);
-      if (index < 0)
-        return;
-      var theoryOf = kTheory[c];
-      series.push({
-        label: columnTitle(c), column: c,
-        dashed: !!theoryOf, color: theoryOf ? columns.indexOf(theoryOf) : i,
-        points: rows.map(function (r) { return [r[0], r[index]]; })
-      });
-    });
-    var yTitle = columnTitle(kAxisTitle[columns.join(",")] || columns[0]);
-    return { xTitle: tr("čas (tiky; s při 100 tikách za sekundu)"), yTitle: yTitle, series: series };
-  }
-
-  var kPalette = ["#0072B2", "#D55E00", "#000000", "#009E73", "#AA4488", "#56641A"];
-  var kDashes = ["", "10 5", "2 4", "10 4 2 4", "10 4 2 4 2 4"];
-
-  function niceStep(span, target) {
-    var raw = span / target;
-    var power = Math.pow(10, Math.floor(Math.log10(raw)));
-    var m = raw / power;
-    return (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10) * power;
-  }
-
-  function escapeXml(s) {
-    return String(s).replace(/[&<>"]/g, function (c) {
-      return { "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;" }[c];
-    });
-  }
-
-  function numberText(v) {
-    var a = Math.abs(v);
-    if (a !== 0 && (a >= 1e6 || a < 1e-3))
-      return v.toExponential(1).replace("e+", "e");
-    return String(Math.round(v * 1e6) / 1e6).replace(".", zbLanguage === "en" ? "." : ",");
-  }
-
-  function paintChart(d) {
-    var W = 1000, H = 600, left = 90, right = 30, top = 30, bottom = 90;
-    var xs = [], ys = [];
-    d.series.forEach(function (s) {
-      s.points.forEach(function (p) {
-        if (isFinite(p[1])) { xs.push(p[0]); ys.push(p[1]); }
-      });
-    });
-    var out = '<svg xmlns="http://www.w3.org/2000/svg" width="' + W + '" height="' + H +
-      '" viewBox="0 0 ' + W + " " + H + '" font-family="Zorbelin Sans, DejaVu Sans, sans-serif" font-size="18">' +
-      '<rect width="' + W + '" height="' + H + '" fill="#fff"/>';
-    if (!xs.length)
-      return out + '<text x="' + W / 2 + '" y="' + H / 2 + '" text-anchor="middle">' +
-        escapeXml(tr("Zatím žádné řádky.")) + "</text></svg>";
-    var x0 = Math.min.apply(null, xs), x1 = Math.max.apply(null, xs);
-    var y0 = Math.min(0, Math.min.apply(null, ys)), y1 = Math.max.apply(null, ys);
-    if (x1 === x0) x1 = x0 + 1;
-    if (y1 === y0) y1 = y0 + 1;
-    var xStep = niceStep(x1 - x0, 8), yStep = niceStep(y1 - y0, 6);
-    x1 = Math.ceil(x1 / xStep) * xStep;
-    y0 = Math.floor(y0 / yStep) * yStep;
-    y1 = Math.ceil(y1 / yStep) * yStep;
-    var px = function (x) { return left + (x - x0) / (x1 - x0) * (W - left - right); };
-    var py = function (y) { return H - bottom - (y - y0) / (y1 - y0) * (H - top - bottom); };
-    var t;
-    for (t = Math.ceil(x0 / xStep) * xStep; t <= x1 + xStep / 1e6; t += xStep)
-      out += '<line x1="' + px(t) + '" x2="' + px(t) + '" y1="' + top + '" y2="' + (H - bottom) +
-        '" stroke="#ddd"/><text x="' + px(t) + '" y="' + (H - bottom + 24) + '" text-anchor="middle">' +
-        escapeXml(numberText(t)) + "</text>";
-    for (t = y0; t <= y1 + yStep / 1e6; t += yStep)
-      out += '<line x1="' + left + '" x2="' + (W - right) + '" y1="' + py(t) + '" y2="' + py(t) +
-        '" stroke="#ddd"/><text x="' + (left - 8) + '" y="' + (py(t) + 6) + '" text-anchor="end">' +
-        escapeXml(numberText(t)) + "</text>";
-    out += '<rect x="' + left + '" y="' + top + '" width="' + (W - left - right) + '" height="' +
-      (H - top - bottom) + '" fill="none" stroke="#000" stroke-width="1.5"/>';
-    out += '<text x="' + (left + (W - left - right) / 2) + '" y="' + (H - 30) + '" text-anchor="middle">' +
-      escapeXml(d.xTitle) + "</text>";
-    out += '<text font-size="16" transform="translate(22 ' + (top + (H - top - bottom) / 2) + ') rotate(-90)" text-anchor="middle">' +
-      escapeXml(d.yTitle) + "</text>";
-    d.series.forEach(function (s, i) {
-      var path = "", pen = false;
-      s.points.forEach(function (p) {
-        if (!isFinite(p[1])) { pen = false; return; }
-        path += (pen ? "L" : "M") + px(p[0]).toFixed(1) + " " + py(p[1]).toFixed(1);
-        pen = true;
-      });
-      var colour = kPalette[(s.color >= 0 ? s.color : i) % kPalette.length];
-      var dash = s.dashed ? "12 6" : kDashes[i % kDashes.length];
-      out += '<path d="' + path + '" fill="none" stroke="' + colour + '" stroke-width="' + (s.dashed ? 2.5 : 3) +
-        '"' + (dash ? ' stroke-dasharray="' + dash + '"' : "") + "/>";
-      var ly = top + 22 + 26 * i;
-      out += '<line x1="' + (left + 16) + '" x2="' + (left + 60) + '" y1="' + (ly - 6) + '" y2="' + (ly - 6) +
-        '" stroke="' + colour + '" stroke-width="3"' + (dash ? ' stroke-dasharray="' + dash + '"' : "") +
-        '/><text x="' + (left + 68) + '" y="' + ly + '">' + escapeXml(s.label) + "</text>";
-    });
-    return out + "</svg>";
-  }
-
-  function chartSvg(description) {
-    if (typeof ZorbelinChart !== "undefined" && description.json)
-      return ZorbelinChart.svg(description.json);
-    return paintChart(description);
+  // A chart in the lab's one design (lab/ChartJson.h, the layout `plot`
+  // draws): the table's worker lays it out, web/lab/chart.js paints it.
+  // Resolves with the layout; `all` keeps every point (for a saved chart).
+  function chartLayout(columns, all) {
+    var rdfTable = table.header[0] === "r";
+    var spec = [zbLanguage === "en" ? "en" : "cs",
+                tr(rdfTable ? "vzdálenost středů r (px)" : "čas (tiky; s při 100 tikách za sekundu)"),
+                rdfTable ? "g(r)" : columnTitle(kAxisTitle[columns.join(",")] || columns[0])];
+    columns.forEach(function (c) { spec.push(c + "\t" + (rdfTable ? "g(r)" : columnTitle(c))); });
+    return ask({ kind: "chart", spec: spec.join("\n"), most: all ? 0 : kShownPoints })
+      .then(function (d) { return d.json; });
   }
 
   function buildCharts() {
@@ -624,15 +521,24 @@ var ZbLab = (function () {
       figure.dataset.columns = columns.join(",");
       var picture = document.createElement("div");
       picture.className = "lab-chart-picture";
-      var save = document.createElement("button");
-      save.type = "button";
-      save.textContent = tr("Uložit graf (SVG)");
-      save.addEventListener("click", function () {
-        var svg = chartSvg(chartDescription(columns, true));
-        download(new Blob([svg], { type: "image/svg+xml" }), "zorbelin-" + table.model + "-" + columns[0] + ".svg");
+      var name = "zorbelin-" + table.model + "-" + columns[0];
+      var svg = document.createElement("button");
+      svg.type = "button";
+      svg.textContent = tr("Uložit graf (SVG)");
+      svg.addEventListener("click", function () {
+        chartLayout(columns, true).then(function (chart) {
+          download(new Blob([ZorbelinChart.svg(chart)], { type: "image/svg+xml" }), name + ".svg");
+        });
+      });
+      var png = document.createElement("button");
+      png.type = "button";
+      png.textContent = tr("Uložit graf (PNG)");
+      png.addEventListener("click", function () {
+        chartLayout(columns, true).then(ZorbelinChart.png).then(function (blob) { download(blob, name + ".png"); });
       });
       figure.appendChild(picture);
-      figure.appendChild(save);
+      figure.appendChild(svg);
+      figure.appendChild(png);
       box.appendChild(figure);
     });
     redraw();
@@ -652,11 +558,16 @@ var ZbLab = (function () {
     if (!table)
       return;
     var figures = document.querySelectorAll("#lab-charts .lab-chart"), shown = table;
+    if (!table.rows.length)
+      return;
     (function next(i) {
       if (i >= figures.length || shown !== table)
         return;
-      figures[i].firstChild.innerHTML = chartSvg(chartDescription(figures[i].dataset.columns.split(",")));
-      setTimeout(next, 0, i + 1);
+      chartLayout(figures[i].dataset.columns.split(",")).then(function (chart) {
+        if (shown === table)
+          figures[i].firstChild.innerHTML = ZorbelinChart.svg(chart);
+        next(i + 1);
+      });
     })(0);
     $("lab-csv").disabled = false;
     $("lab-rows").textContent = tr("Řádků tabulky:") + " " + table.rows.length;

@@ -217,7 +217,13 @@ async function Main() {
       } else {
         console.log(`ok   measure ${words.join(" ")}: ${Lines(expected).length - 1} rows equal (${pageMs} ms in the page)`);
       }
-      if (shots) await s.screenshot(join(shots, `lab-${m.model}.png`));
+      // The charts, in plot's layout, name the measured quantity.
+      const named = m.rdf ? "g(r)" : { brownian: "střední kvadratické posunutí (px²)", diffusion: "entropie míšení (k)",
+        crystal1: "střední kvadratické posunutí za okno W tiků (px²)", crystal2: "střední kvadratické posunutí za okno W tiků (px²)" }[m.model];
+      await s.until(`the first chart of ${m.model}`, `[...document.querySelectorAll("#lab-charts .lab-chart:first-child svg text")]
+        .some((t) => t.textContent === ${JSON.stringify(named)})`, 10000)
+        .catch((e) => failures.push(`${m.model}: ${e.message}`));
+      if (shots) await s.screenshot(join(shots, `lab-${m.rdf ? "rdf" : m.model}.png`));
     }
 
     // The field of the last measure (crystal 2) at a sampled tick in the middle.
