@@ -319,6 +319,15 @@ var ZbLab = (function () {
     engineReady.then(function () { self.postMessage({ kind: "ready" }); });
     self.onmessage = function (e) {
       var job = e.data;
+      if (job.kind === "gif") {
+        try {
+          var bytes = ZorbelinGif.encode(job.frames, job.delay);
+          self.postMessage({ kind: "gif", bytes: bytes }, [bytes.buffer]);
+        } catch (error) {
+          self.postMessage({ kind: "error", message: String(error.message || error) });
+        }
+        return;
+      }
       engineReady.then(function (m) {
         try {
           if (job.kind === "measure")
@@ -338,7 +347,9 @@ var ZbLab = (function () {
   // text made into one blob at once holds the page up for a tenth of a second.
   var workerUrl = null;
   function workerSource() {
-    var text = $("zb-lab-engine").textContent + "\n;(" + workerMain.toString() + ")();\n";
+    // The lab's scripts too: a worker encodes the GIFs (ZorbelinGif).
+    var text = $("zb-lab-engine").textContent + "\n" + $("zb-lab-scripts").textContent +
+      "\n;(" + workerMain.toString() + ")();\n";
     var parts = [], kSlice = 1 << 17;
     return new Promise(function (resolve) {
       (function next(at) {
@@ -603,6 +614,8 @@ var ZbLab = (function () {
     slider.value = slider.max;
     slider.disabled = table.rows.length === 0;
     $("lab-field-show").disabled = table.rows.length === 0;
+    $("lab-gif").disabled = table.rows.length === 0;
+    $("lab-gif-to").value = table.rows.length ? table.rows[table.rows.length - 1][0] : 0;
     showFieldTick();
   }
 
@@ -662,6 +675,105 @@ var ZbLab = (function () {
     });
   }
 
+  // The words of `zorbelin-lab render` for the GIF: the first run to tick
+  // `to`, a frame every `every` ticks (the temperature changes after `to`
+  // left out: render refuses them).
+  function gifWords() {
+    var to = value("gif-to");
+    var words = [table.words[0]];
+    var clockGiven = false;
+    for (var i = 1; i < table.words.length; i += 2) {
+      var option = table.words[i], word = table.words[i + 1];
+      if (option === "--rdf") {
+        i -= 1;
+        continue;
+      }
+      if (option === "--temperature-at" && Number(word.split(":")[0]) > Number(to))
+        continue;
+      if (["--ticks", "--runs", "--every", "--window"].indexOf(option) >= 0)
+        continue;
+      clockGiven = clockGiven || option === "--clock";
+      words.push(option, word);
+    }
+    // measure's clock: the noise clock of the seed unless one is given.
+    if (!clockGiven)
+      words.push("--clock", "noise:" + table.words[table.words.indexOf("--seed") + 1]);
+    words.push("--ticks", to, "--every", value("gif-every"), "--gif", "lab.gif", "--delay", value("gif-delay"));
+    if ($("lab-gif-caption").checked)
+      words.push("--caption");
+    return words;
+  }
+
+  // The temperature in effect after `tick`, as the caption gives it.
+  function temperatureAt(tick) {
+    var t = Number(table.words[table.words.indexOf("--temperature") + 1]), last = 0;
+    for (var i = 0; i < table.words.length; ++i)
+      if (table.words[i] === "--temperature-at") {
+        var c = table.words[i + 1].split(":").map(Number);
+        if (c[0] <= tick && c[0] >= last) {
+          last = c[0];
+          t = c[1];
+        }
+      }
+    return t;
+  }
+
+  // The frames render --gif writes from tick `from` on, captioned as
+  // render --caption does, encoded in a worker.
+  function saveGif() {
+    $("lab-gif-msg").textContent = "";
+    var words = gifWords();
+    return check(table.words, words).then(function (problem) {
+      var from = Number(value("gif-from")), to = Number(value("gif-to")), every = Number(value("gif-every"));
+      if (!problem && !(/^\d+$/.test(value("gif-from")) && from <= to))
+        problem = { text: tr("První tik GIFu je celé číslo od 0 do posledního.") };
+      if (problem) {
+        $("lab-gif-msg").textContent = problem.text.replace(/^zorbelin-lab: /, "");
+        return null;
+      }
+      var ticks = [];
+      for (var t = 0; t <= to; t += every || to + 1)
+        if (t >= from)
+          ticks.push(t);
+      if (ticks[ticks.length - 1] !== to)
+        ticks.push(to);
+      var caption = $("lab-gif-caption").checked, frames = [], pending = [];
+      var lattice = table.model === "crystal2" ? Number(table.words[table.words.indexOf("--lattice") + 1]) : undefined;
+      $("lab-gif").disabled = true;
+      return fieldFrames(ticks, function (tick, width, height, rgba) {
+        pending.push(caption
+          ? ZorbelinExport.captioned(rgba, width, height,
+              { tick: tick, seconds: tick / 100, temperature: temperatureAt(tick), lattice: lattice })
+          : Promise.resolve({ rgba: rgba, width: width, height: height }));
+      }).then(function () { return Promise.all(pending); }).then(function (done) {
+        frames = done;
+        $("lab-field-status").textContent = tr("Kóduji GIF…");
+        return new Promise(function (resolve, reject) {
+          var worker = newWorker();
+          worker.onmessage = function (e) {
+            worker.terminate();
+            if (e.data.kind === "gif")
+              resolve(e.data.bytes);
+            else
+              reject(new Error(e.data.message));
+          };
+          worker.postMessage({ kind: "gif", frames: frames, delay: Number(value("gif-delay")) });
+        });
+      }).then(function (bytes) {
+        $("lab-gif").disabled = false;
+        $("lab-field-status").textContent = tr("GIF je hotový.");
+        lastGif = bytes;
+        download(new Blob([bytes], { type: "image/gif" }), "zorbelin-" + table.model + "-" + from + "-" + to + ".gif");
+        return bytes.length;
+      }, function (e) {
+        $("lab-gif").disabled = false;
+        $("lab-gif-msg").textContent = e.message.replace(/^zorbelin-lab: /, "");
+        return null;
+      });
+    });
+  }
+  var lastGif = null;
+
   function savePng() {
     var canvas = $("lab-field");
     canvas.toBlob(function (blob) {
@@ -719,6 +831,7 @@ var ZbLab = (function () {
     $("lab-field-tick").addEventListener("input", showFieldTick);
     $("lab-field-show").addEventListener("click", showField);
     $("lab-field-png").addEventListener("click", savePng);
+    $("lab-gif").addEventListener("click", saveGif);
     showModelFields();
     if (location.hash === "#lab")
       open();
@@ -733,6 +846,13 @@ var ZbLab = (function () {
         rows: table ? table.rows.length : 0, table: table ? table.id : 0
       };
     },
-    csv: csv
+    csv: csv, saveGif: saveGif,
+    // For the tests: the last GIF's bytes, as base64.
+    lastGif: function () {
+      var text = "";
+      for (var i = 0; lastGif && i < lastGif.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, lastGif.subarray(i, i + 0x8000));
+      return btoa(text);
+    }
   };
 })();

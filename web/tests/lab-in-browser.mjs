@@ -5,7 +5,7 @@
 //   temperature change, a window, g(r)) gives the CSV `zorbelin-lab measure` prints
 //   for the same words, byte for byte;
 // - the field at a sampled tick, and the PNG the page saves of it, have the
-//   pixels `zorbelin-lab render` paints;
+//   pixels `zorbelin-lab render` paints, and so have the frames of a GIF;
 // - Stop in the middle keeps the rows measured so far: the first rows of the
 //   command line's table;
 // - a bad setting shows the command line's message next to its field and
@@ -254,6 +254,49 @@ async function Main() {
       else
         console.log(`ok   the field at tick 150 and its PNG equal render ${words.join(" ")}`);
       if (shots) await s.screenshot(join(shots, "lab-field.png"));
+    }
+
+    // A GIF of ticks 100 to 200, a frame every 50: its frames, as the
+    // browser decodes them, are render's pictures of those ticks.
+    {
+      const last = { ...kDefaults, ...kMeasures[kMeasures.length - 1] };
+      await s.fill({ "gif-from": "100", "gif-to": "200", "gif-every": "50", "gif-delay": "7", "gif-caption": false });
+      await phase(""); // encoding and the test's decoding are not the lab's page work
+      const size = await s.eval("ZbLab.saveGif()");
+      const decoded = size ? await s.eval(`(async () => {
+        const bytes = Uint8Array.from(atob(ZbLab.lastGif()), (c) => c.charCodeAt(0));
+        const decoder = new ImageDecoder({ data: bytes, type: "image/gif" });
+        await decoder.tracks.ready;
+        await decoder.completed;
+        const frames = [];
+        for (let i = 0; i < decoder.tracks.selectedTrack.frameCount; ++i) {
+          const { image } = await decoder.decode({ frameIndex: i });
+          const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+          canvas.getContext("2d").drawImage(image, 0, 0);
+          const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+          let text = "";
+          for (let k = 0; k < data.length; k += 0x8000) text += String.fromCharCode.apply(null, data.subarray(k, k + 0x8000));
+          frames.push({ width: canvas.width, height: canvas.height, duration: image.duration, rgba: btoa(text) });
+          image.close();
+        }
+        return frames;
+      })()`) : [];
+      const problems = [];
+      if (decoded.length !== 3) problems.push(`${decoded.length} frames, not 3 (ticks 100, 150, 200)`);
+      for (const [i, tick] of [100, 150, 200].entries()) {
+        if (!decoded[i]) break;
+        const png = join(work, `gif-${tick}.png`);
+        const words = Words({ ...last, ticks: String(tick), changes: tick >= 101 ? "101:3" : "" }).filter((w, k, all) =>
+          !["--runs", "--every", "--window"].includes(w) && !["--runs", "--every", "--window"].includes(all[k - 1]));
+        execFileSync(lab, ["render", ...words, "--clock", `noise:${last.seed}`, "--out", png], { stdio: "ignore" });
+        const expected = DecodePng(readFileSync(png));
+        const got = Buffer.from(decoded[i].rgba, "base64");
+        if (!got.equals(expected.rgba)) problems.push(`frame ${i} (tick ${tick}) differs from render's, first at ${FirstDifference(got, expected.rgba, expected.width)}`);
+        if (decoded[i].duration !== 70000) problems.push(`frame ${i} lasts ${decoded[i].duration} µs, not 70000`);
+      }
+      if (problems.length) failures.push(`GIF: ${problems.join("; ")}`);
+      else console.log("ok   the GIF of ticks 100 to 200 decodes to render's frames, 7/100 s each");
+      if (shots) await s.screenshot(join(shots, "lab-gif.png"));
     }
 
     // Stop in the middle of a long ensemble keeps the complete rows so far.
