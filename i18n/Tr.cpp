@@ -117,6 +117,12 @@ std::string_view Tr(std::string_view czech)
     return Lookup(*chosen, czech).value_or(czech);
 }
 
+std::string_view TrIn(std::string_view code, std::string_view czech)
+{
+    const std::vector<Entry>* catalog = CatalogOf(code);
+    return catalog ? Lookup(*catalog, czech).value_or(czech) : czech;
+}
+
 bool SetLanguage(std::string_view code)
 {
     if (code == kSourceLanguage) {

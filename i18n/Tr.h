@@ -16,6 +16,9 @@ inline constexpr std::string_view kSourceLanguage = "cs";
 // itself (for Czech, and for a text the catalog does not translate).
 const char* Tr(const char* czech);
 std::string_view Tr(std::string_view czech);
+// The same in a given language, whichever is chosen (a chart in its own
+// language beside messages in another).
+std::string_view TrIn(std::string_view code, std::string_view czech);
 
 // Chooses the language by its code ("cs", "en", "sk"); false, and nothing
 // changed, for a language without a catalog. Call it before the windows

@@ -2,8 +2,12 @@
 
 #include "DecimalText.h"
 #include "SafeFile.h"
+#include "Say.h"
+
+#include "i18n/Tr.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -19,12 +23,12 @@ int CsvTable::Column(std::string_view name) const
 
 namespace {
 
-std::vector<std::string_view> SplitFields(std::string_view line)
+std::vector<std::string_view> SplitFields(std::string_view line, char separator)
 {
     std::vector<std::string_view> fields;
     std::size_t from = 0;
     while (true) {
-        const auto comma = line.find(',', from);
+        const auto comma = line.find(separator, from);
         fields.push_back(line.substr(from, comma == line.npos ? line.npos : comma - from));
         if (comma == line.npos)
             return fields;
@@ -37,8 +41,9 @@ std::vector<std::string_view> SplitFields(std::string_view line)
 CsvTable ReadCsv(std::istream& in, const std::string& name)
 {
     CsvTable table;
-    std::string line;
+    std::string line, number;
     long lineNumber = 0;
+    char separator = ','; // ';' with decimal commas: the Czech dialect
     auto fail = [&](const std::string& what) {
         throw FileError(name + ":" + std::to_string(lineNumber) + ": " + what);
     };
@@ -50,38 +55,47 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
             line.pop_back();
         if (line.empty())
             continue;
-        if (line.find(';') != std::string::npos)
-            fail("fields separated by ';' (a spreadsheet's export with decimal commas?); "
-                 "plot reads commas between fields and decimal points");
-        const auto fields = SplitFields(line);
+        if (table.Header.empty() && line.find(';') != std::string::npos)
+            separator = ';';
+        if (separator == ',' && line.find(';') != std::string::npos)
+            fail(Say("pole oddělená ';' pod záhlavím odděleným čárkami; celý soubor potřebuje "
+                     "jeden oddělovač"));
+        const auto fields = SplitFields(line, separator);
         if (table.Header.empty()) {
             for (const auto f : fields)
                 table.Header.emplace_back(f);
             continue;
         }
         if (fields.size() != table.Header.size())
-            fail("expected " + std::to_string(table.Header.size()) + " fields, found " +
-                 std::to_string(fields.size()) +
-                 (fields.size() > table.Header.size() ? " (decimal commas?)" : ""));
+            fail(Say(fields.size() > table.Header.size() && separator == ','
+                         ? "čekáno {1} polí, nalezeno {2} (desetinné čárky?)"
+                         : "čekáno {1} polí, nalezeno {2}",
+                     {std::to_string(table.Header.size()), std::to_string(fields.size())}));
         std::vector<double> row;
         row.reserve(fields.size());
-        for (const auto f : fields) {
+        for (const auto field : fields) {
+            std::string_view f = field;
+            if (separator == ';') {
+                number.assign(field);
+                std::replace(number.begin(), number.end(), ',', '.');
+                f = number;
+            }
             const auto r = ReadDecimal(f);
             if (!r || r->Length != f.size())
-                fail("not a number: '" + std::string(f) + "'");
+                fail(Say("není číslo: '{1}'", {field}));
             const double v = r->Value;
             if (!std::isfinite(v))
-                fail("not a finite number: '" + std::string(f) + "'");
+                fail(Say("není konečné číslo: '{1}'", {field}));
             row.push_back(v);
         }
         table.Rows.push_back(std::move(row));
     }
     if (in.bad())
-        throw FileError("cannot read " + name);
+        throw FileError(Say("nelze číst {1}", {name}));
     if (table.Header.empty())
-        throw FileError(name + ": empty, no header line");
+        throw FileError(Say("{1}: prázdný, bez řádku záhlaví", {name}));
     if (table.Rows.empty())
-        throw FileError(name + ": a header and no rows, nothing to draw");
+        throw FileError(Say("{1}: záhlaví a žádné řádky, není co kreslit", {name}));
     return table;
 }
 
@@ -107,21 +121,33 @@ ChartAxis MakeAxis(double low, double high, int target, bool whole)
     return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
 }
 
+std::string_view CodeOf(Language language)
+{
+    return language == Language::English ? "en" : language == Language::Slovak ? "sk" : "cs";
+}
+
+Language LanguageOf(std::string_view code)
+{
+    return code == "en" ? Language::English : code == "sk" ? Language::Slovak : Language::Czech;
+}
+
 const ChartWords& Words(Language language)
 {
-    static constexpr ChartWords kCzech{"čas (tiky; sekundy při 100 tikách za sekundu)",
-                                       "s",
-                                       "(pravá osa)",
-                                       "disky",
-                                       "částice",
-                                       "časová jednotka"};
-    static constexpr ChartWords kEnglish{"time (ticks; seconds at 100 ticks per second)",
-                                         "s",
-                                         "(right axis)",
-                                         "discs",
-                                         "particles",
-                                         "time unit"};
-    return language == Language::English ? kEnglish : kCzech;
+    static const auto kWords = [] {
+        std::array<ChartWords, 3> words;
+        for (const Language l : {Language::Czech, Language::English, Language::Slovak}) {
+            auto tr = [&](std::string_view czech) { return i18n::TrIn(CodeOf(l), czech); };
+            words[static_cast<std::size_t>(l)] = {
+                tr("čas (tiky; sekundy při 100 tikách za sekundu)"),
+                "s", // the SI symbol in every language
+                tr("(pravá osa)"),
+                tr("disky"),
+                tr("částice"),
+                tr("časová jednotka")};
+        }
+        return words;
+    }();
+    return kWords[static_cast<std::size_t>(language)];
 }
 
 SeriesStyle StyleOf(std::span<const ChartSeries> series, std::size_t s)

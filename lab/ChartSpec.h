@@ -23,10 +23,11 @@ struct CsvTable {
     int Column(std::string_view name) const;
 };
 
-// A header line, then at least one row of finite numbers, fields separated
-// by commas; a UTF-8 byte-order mark is skipped. Throws FileError naming
-// `name` and the line at fault, and says so when the file uses ; or
-// decimal commas.
+// A header line, then at least one row of finite numbers; a UTF-8
+// byte-order mark is skipped. Fields are separated by commas, or by
+// semicolons with decimal commas (CsvDialect::Czech) when the header has a
+// semicolon. Throws FileError naming `name` and the line at fault, and says
+// so when the file mixes the two or seems to have decimal commas.
 CsvTable ReadCsv(std::istream& in, const std::string& name);
 
 inline constexpr int kChartWidth = 1000;
@@ -49,9 +50,13 @@ ChartSeries SeriesOf(const CsvTable& table, const std::string& column, std::stri
                      double from = -std::numeric_limits<double>::infinity(),
                      double to = std::numeric_limits<double>::infinity());
 
-enum class Language { Czech, English };
+enum class Language { Czech, English, Slovak };
+// "cs", "en", "sk", and back; Czech for an unknown code.
+std::string_view CodeOf(Language language);
+Language LanguageOf(std::string_view code);
 
-// The chart's own words; Czech is the program's language.
+// The chart's own words, from the catalogs (i18n/po); Czech is the
+// program's language.
 struct ChartWords {
     std::string_view TimeAxis;  // the x title of a tick axis
     std::string_view Seconds;   // the unit of its second scale

@@ -13,9 +13,11 @@
 #include "OutputBuffer.h"
 #include "Progress.h"
 #include "RunCommand.h"
+#include "Say.h"
 
 #include "core/Numeric.h"
 #include "core/PixelSurface.h"
+#include "i18n/Tr.h"
 
 #include <CLI/CLI.hpp>
 
@@ -69,19 +71,18 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, st
 {
     const MeasureSettings settings = ParseMeasure(args);
     if (settings.Run.Clock.Source == ClockSetting::Kind::Step) {
-        std::fputs("zorbelin-lab: warning: with a step: clock the walks barely move; "
-                   "leave --clock out for the noise clock that moves as the window does\n",
-                   err);
+        Message(err, "zorbelin-lab: " +
+                         Say("varování: s hodinami step: se procházky skoro nehýbou; vynechte "
+                             "--clock pro hodiny noise, které se hýbou jako v okně"));
         std::fflush(err);
     }
     const InterruptGuard interrupts(kWholeFrames);
     Progress progress(settings.Run.Ticks * static_cast<std::uint64_t>(settings.Runs), stderr,
                       Progress::StandardErrorIsTerminal(), settings.Runs);
-    OutputBuffer out(stdOut);
+    OutputBuffer out(stdOut, settings.Run.Csv);
     if (settings.Rdf)
         return CommandRdf(settings, out, progress);
-    out.Text(FrameMeasurer(settings.Run, settings.Window).Header());
-    out.EndRow();
+    out.Header(FrameMeasurer(settings.Run, settings.Window).Header());
     if (settings.Runs == 1) {
         FrameRecorder recorder(settings.Run, settings.Window);
         core::NullCanvas canvas;
@@ -92,7 +93,7 @@ int CommandMeasure(std::span<const std::string_view> args, std::FILE* stdOut, st
                 recorder.Frame(tick, runner.Frame());
                 WriteMeasureRows(out, recorder.Take());
                 if (out.Failed())
-                    ThrowWriteError("standard output", out.Error());
+                    ThrowWriteError(Say("standardní výstup"), out.Error());
             },
             [&](std::uint64_t tick) { recorder.Observe(tick, runner.Frame()); }, &progress);
         return Finish(out);
@@ -224,7 +225,7 @@ int CommandRender(std::span<const std::string_view> args)
 int CommandBench(std::span<const std::string_view> args, std::FILE* stdOut)
 {
     const BenchSettings settings = ParseBench(args);
-    const InterruptGuard interrupts("no figures were printed");
+    const InterruptGuard interrupts(kNoFigures);
     const auto rows = RunBench(settings);
     OutputBuffer out(stdOut);
     PrintBench(out, settings, rows);
@@ -251,14 +252,14 @@ int CommandPlot(std::span<const std::string_view> args)
     const double to = settings.To.value_or(std::numeric_limits<double>::infinity());
     std::vector<ChartSeries> series;
     for (const std::string& in : settings.Inputs) {
-        const std::string inName = in == "-" ? "standard input" : in;
+        const std::string inName = in == "-" ? Say("standardní vstup") : in;
         CsvTable table;
         if (in == "-") {
             table = ReadCsv(std::cin, inName);
         } else {
             std::ifstream file(in);
             if (!file)
-                throw FileError("cannot read " + in + ": " + std::strerror(errno));
+                throw FileError(Say("nelze číst {1}: {2}", {in, std::strerror(errno)}));
             table = ReadCsv(file, inName);
         }
         // run's table has a row per particle and tick: drawn as one line it
@@ -266,20 +267,23 @@ int CommandPlot(std::span<const std::string_view> args)
         if (const int particle = table.Column("particle"); particle >= 0)
             for (const auto& row : table.Rows)
                 if (row[particle] != table.Rows.front()[particle])
-                    throw FileError(inName +
-                                    ": a table of run, a row per particle; plot draws measure's "
-                                    "tables, a row per frame. Keep one particle's rows, e.g. "
-                                    "awk -F, 'NR == 1 || $2 == 1'");
+                    throw FileError(
+                        Say("{1}: tabulka příkazu run, řádek na částici; plot kreslí tabulky "
+                            "příkazu measure, řádek na snímek. Ponechte řádky jedné částice, "
+                            "např. awk -F, 'NR == 1 || $2 == 1'",
+                            {inName}));
         std::string have;
         for (const auto& h : table.Header)
             have += (have.empty() ? "" : ", ") + h;
         for (const auto& c : settings.Columns)
             if (table.Column(c) < 0)
-                throw UsageError("zorbelin-lab: --columns " + c + ": not a column of " + inName +
-                                 "; it has " + have);
+                throw UsageError(
+                    Say("{1} {2}: není sloupec {3}; ten má {4}", {"--columns", c, inName, have}),
+                    "--columns");
         if (table.Column(settings.X) < 0)
-            throw UsageError("zorbelin-lab: --x " + settings.X + ": not a column of " + inName +
-                             "; it has " + have);
+            throw UsageError(
+                Say("{1} {2}: není sloupec {3}; ten má {4}", {"--x", settings.X, inName, have}),
+                "--x");
         // With several inputs the legend tells them apart by file name.
         const std::string suffix =
             settings.Inputs.size() > 1
@@ -292,8 +296,8 @@ int CommandPlot(std::span<const std::string_view> args)
                 index < settings.Labels.size() ? settings.Labels[index] : c + suffix;
             ChartSeries s = SeriesOf(table, c, label, settings.X, from, to);
             if (s.Points.empty())
-                throw FileError(inName + ": no rows with " + settings.X +
-                                " in the range of --from/--to");
+                throw FileError(
+                    Say("{1}: žádné řádky s {2} v rozsahu --from/--to", {inName, settings.X}));
             // A theory line is dashed in the colour of the line it predicts.
             const std::string measured = TheoryOf(c);
             for (std::size_t k = first; !measured.empty() && k < index; ++k)
@@ -312,7 +316,7 @@ int CommandPlot(std::span<const std::string_view> args)
         }
     }
     ChartText text;
-    text.Lang = settings.English ? Language::English : Language::Czech;
+    text.Lang = LanguageOf(settings.Lang);
     text.Title = settings.Title;
     text.TimeAxis = settings.X == "tick";
     text.LogY = settings.LogY;
@@ -329,10 +333,11 @@ int CommandPlot(std::span<const std::string_view> args)
     if (units.size() > 2) {
         std::string shown;
         for (const auto& u : units)
-            shown += (shown.empty() ? "" : ", ") + (u.empty() ? std::string("none") : u);
-        throw UsageError("zorbelin-lab: --columns " + Join(settings.Columns) + ": " +
-                         std::to_string(units.size()) + " units (" + shown +
-                         ") in one chart; a chart has two y axes, draw the rest in another");
+            shown += (shown.empty() ? "" : ", ") + (u.empty() ? Say("žádná") : u);
+        throw UsageError(Say("--columns {1}: {2} jednotky ({3}) v jednom grafu; graf má dvě osy "
+                             "y, zbytek nakreslete do dalšího",
+                             {Join(settings.Columns), std::to_string(units.size()), shown}),
+                         "--columns");
     }
     for (std::size_t k = 0; k < series.size(); ++k)
         series[k].Axis =
@@ -359,7 +364,7 @@ int CommandPlot(std::span<const std::string_view> args)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!chart.save(&buffer, "PNG"))
-        throw FileError("cannot write " + settings.Out + ": the PNG encoder failed");
+        throw FileError(Say("nelze zapsat {1}: kodér PNG selhal", {settings.Out}));
     WriteFileAtomically(
         settings.Out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     return kExitOk;
@@ -367,10 +372,10 @@ int CommandPlot(std::span<const std::string_view> args)
 
 int Dispatch(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)
 {
-    constexpr const char* kCommands =
-        "use run, measure, render, bench or plot (see zorbelin-lab --help)";
+    const std::string commands =
+        Say("použijte run, measure, render, bench nebo plot (viz zorbelin-lab --help)");
     if (args.empty())
-        throw UsageError(std::string("zorbelin-lab: missing command; ") + kCommands);
+        throw UsageError(Say("chybí příkaz; {1}", {commands}));
     const std::string_view command = args[0];
     if (command == "--help" || command == "-h")
         return PrintText(GeneralHelp(), out);
@@ -380,17 +385,15 @@ int Dispatch(std::span<const std::string_view> args, std::FILE* out, std::FILE* 
         if (args.size() == 1)
             return PrintText(GeneralHelp(), out);
         const std::string help = CommandHelp(args[1]);
-        if (help.empty() || args.size() > 2)
-            throw UsageError("zorbelin-lab: help " +
-                             std::string(args[args.size() > 2 && !help.empty() ? 2 : 1]) + ": " +
-                             (help.empty() ? "unknown command; " : "one command only; ") +
-                             kCommands);
+        if (help.empty())
+            throw UsageError(Say("help {1}: neznámý příkaz; {2}", {args[1], commands}));
+        if (args.size() > 2)
+            throw UsageError(Say("help {1}: jen jeden příkaz; {2}", {args[2], commands}));
         return PrintText(help, out);
     }
     const std::string help = CommandHelp(command);
     if (help.empty())
-        throw UsageError("zorbelin-lab: " + std::string(command) + ": unknown command; " +
-                         kCommands);
+        throw UsageError(Say("{1}: neznámý příkaz; {2}", {command, commands}));
     const auto rest = args.subspan(1);
     try {
         if (command == "run")
@@ -412,6 +415,7 @@ int Dispatch(std::span<const std::string_view> args, std::FILE* out, std::FILE* 
 int RunLab(std::span<const std::string_view> args, std::FILE* out, std::FILE* err)
 {
     core::InitArithmeticEnvironment();
+    i18n::SetLanguage(MessageLanguage(args));
     return WithLabErrors(err, [&] { return Dispatch(args, out, err); });
 }
 

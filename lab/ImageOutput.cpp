@@ -91,7 +91,7 @@ GifWriter::GifWriter(const std::string& path, int width, int height, int delayCe
     gif_ = EGifOpen(this, &GifWriter::Output, &error);
     if (!gif_) {
         const char* reason = GifErrorString(error);
-        throw FileError("cannot write " + path + (reason ? std::string(": ") + reason : ""));
+        throw FileError(CannotWrite(path, reason));
     }
     EGifSetGifVersion(gif_, true);
     GifColorType colors[8] = {};
@@ -102,14 +102,14 @@ GifWriter::GifWriter(const std::string& path, int width, int height, int delayCe
     const int put = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
     GifFreeMapObject(map);
     if (put != GIF_OK)
-        Fail("cannot write", gif_->Error);
+        Fail(gif_->Error);
     // Loop for ever (the Netscape application extension).
     static const GifByteType kApp[] = "NETSCAPE2.0";
     static const GifByteType kLoop[] = {1, 0, 0};
     if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
         EGifPutExtensionBlock(gif_, 11, kApp) != GIF_OK ||
         EGifPutExtensionBlock(gif_, 3, kLoop) != GIF_OK || EGifPutExtensionTrailer(gif_) != GIF_OK)
-        Fail("cannot write", gif_->Error);
+        Fail(gif_->Error);
 }
 
 int GifWriter::Output(GifFileType* gif, const unsigned char* data, int size)
@@ -136,7 +136,7 @@ GifWriter::~GifWriter()
     }
 }
 
-void GifWriter::Fail(const char* what, int code)
+void GifWriter::Fail(int code)
 {
     const char* reason = GifErrorString(code);
     int closeError = 0;
@@ -144,7 +144,7 @@ void GifWriter::Fail(const char* what, int code)
     gif_ = nullptr;
     if (pending_)
         std::rethrow_exception(pending_);
-    throw FileError(std::string(what) + " " + path_ + (reason ? std::string(": ") + reason : ""));
+    throw FileError(CannotWrite(path_, reason));
 }
 
 void GifWriter::AddFrame(const core::PixelSurface& surface)
@@ -185,7 +185,7 @@ void GifWriter::AddFrame(const core::PixelSurface& surface)
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) !=
             GIF_OK ||
         EGifPutImageDesc(gif_, left, top, w, h, false, nullptr) != GIF_OK)
-        Fail("cannot write", gif_->Error);
+        Fail(gif_->Error);
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
@@ -194,7 +194,7 @@ void GifWriter::AddFrame(const core::PixelSurface& surface)
                                   : current[i];
         }
         if (EGifPutLine(gif_, line_.data(), w) != GIF_OK)
-            Fail("cannot write", gif_->Error);
+            Fail(gif_->Error);
     }
     previous_.swap(current);
     first_ = false;
@@ -211,7 +211,7 @@ void GifWriter::Close()
         std::rethrow_exception(pending_);
     if (result != GIF_OK) {
         const char* reason = GifErrorString(error);
-        throw FileError("cannot write " + path_ + (reason ? std::string(": ") + reason : ""));
+        throw FileError(CannotWrite(path_, reason));
     }
     file_->Commit();
 }

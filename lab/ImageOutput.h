@@ -54,7 +54,7 @@ public:
     void Close();
 
 private:
-    void Fail(const char* what, int code);
+    void Fail(int code);
     static int Output(GifFileType* gif, const unsigned char* data, int size);
 
     std::string path_;

@@ -5,8 +5,10 @@
 #include "LabOptions.h"
 #include "ModelRunner.h"
 #include "SafeFile.h"
+#include "Say.h"
 
 #include "core/Numeric.h"
+#include "i18n/Tr.h"
 
 #include <cstdio>
 #include <string>
@@ -25,18 +27,20 @@ inline void Message(std::FILE* err, const std::string& text)
 }
 
 // Runs a command, turning its errors into a message and an exit status.
-template <class Command> int WithLabErrors(std::FILE* err, Command command)
+template <class Command>
+int WithLabErrors(std::FILE* err, Command command, const std::string& program = "zorbelin-lab")
 {
     try {
         return command();
     } catch (const UsageError& e) {
-        Message(err, e.what());
+        Message(err, program + ": " + e.what());
         return kExitUsage;
     } catch (const TickArithmeticError& e) {
-        Message(err, "zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what());
+        Message(err, "zorbelin-lab: " + Say("tik {1}: ", {std::to_string(e.Tick)}) +
+                         std::string(i18n::Tr(std::string_view(e.what()))));
         return kExitFailure;
     } catch (const core::ArithmeticError& e) {
-        Message(err, std::string("zorbelin-lab: ") + e.what());
+        Message(err, "zorbelin-lab: " + std::string(i18n::Tr(std::string_view(e.what()))));
         return kExitFailure;
     } catch (const FileError& e) {
         Message(err, std::string("zorbelin-lab: ") + e.what());

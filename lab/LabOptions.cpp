@@ -2,6 +2,9 @@
 
 #include "DecimalText.h"
 #include "SafeFile.h"
+#include "Say.h"
+
+#include "i18n/Tr.h"
 
 #include <CLI/CLI.hpp>
 
@@ -20,7 +23,14 @@ namespace {
 
 constexpr std::uint64_t kU64Max = UINT64_MAX;
 
-[[noreturn]] void Fail(const std::string& text) { throw UsageError("zorbelin-lab: " + text); }
+// The message names the option at fault for the page to show it beside.
+[[noreturn]] void Fail(std::string option, const std::string& text)
+{
+    throw UsageError(text, std::move(option));
+}
+
+// "brownian, diffusion, crystal1 or crystal2" in the chosen language.
+std::string ModelList() { return Say("brownian, diffusion, crystal1 nebo crystal2"); }
 
 std::string Str(std::string_view s) { return std::string(s); }
 
@@ -40,8 +50,8 @@ void CheckExtension(std::string_view option, const std::string& path, std::strin
     std::string kind(extension.substr(1));
     std::transform(kind.begin(), kind.end(), kind.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    Fail(Str(option) + " " + path + ": writes a " + kind + "; give a name ending in " +
-         Str(extension));
+    Fail(Str(option), Say("{1} {2}: zapisuje {3}; zadejte název končící na {4}",
+                          {option, path, kind, extension}));
 }
 
 // Plain decimal digits only: no sign, no spaces, nothing after them.
@@ -62,26 +72,27 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view s, std::uint64_t max
 }
 
 std::uint64_t NumberOption(std::string_view name, std::string_view value, std::uint64_t min,
-                           std::uint64_t max, std::string_view allowed)
+                           std::uint64_t max, const std::string& allowed)
 {
     const auto v = ParseUnsigned(value, max);
     if (!v || *v < min)
-        Fail(Str(name) + " " + Str(value) + ": " + Str(allowed));
+        Fail(Str(name), Str(name) + " " + Str(value) + ": " + Str(allowed));
     return *v;
 }
 
-constexpr std::string_view kTicksAllowed =
-    "the tick count is a whole number from 0 to 18446744073709551615";
-constexpr std::string_view kSeedAllowed = "the seed is a whole number from 0 to 4294967295";
+constexpr std::string_view kTicksAllowed = "počet tiků je celé číslo od 0 do 18446744073709551615";
+constexpr std::string_view kSeedAllowed = "semínko je celé číslo od 0 do 4294967295";
 constexpr std::string_view kEveryAllowed =
-    "K is a whole number from 0 (frame 0 and the final tick only) to 18446744073709551615";
+    "K je celé číslo od 0 (jen snímek 0 a poslední tik) do 18446744073709551615";
 constexpr std::string_view kClockAllowed =
-    "use step:START:STRIDE or noise:SEED, each number from 0 to 18446744073709551615, or real";
+    "použijte step:START:STRIDE nebo noise:SEED, každé číslo "
+    "od 0 do 18446744073709551615, nebo real";
 
-std::string TemperatureAllowed(const ModelInfo& m)
+std::string Allows(std::string_view model, int max)
 {
-    return Str(m.Name) + " allows a whole number from 1 to " + std::to_string(m.MaxTemperature);
+    return Say("{1} dovoluje celé číslo od 1 do {2}", {model, std::to_string(max)});
 }
+std::string TemperatureAllowed(const ModelInfo& m) { return Allows(m.Name, m.MaxTemperature); }
 
 // Reflows an option's description to the help's width; a line starting
 // with a space keeps its own layout.
@@ -132,9 +143,19 @@ CLI::Option* Single(CLI::Option* option)
 // A repeatable option: one value each time it is given.
 CLI::Option* Each(CLI::Option* option) { return option->allow_extra_args(false); }
 
+// --lang of every command; RunLab has read it before parsing
+// (MessageLanguage), the parser checks it.
+CLI::Option* AddLang(CLI::App& app, std::string& lang, std::string_view text)
+{
+    return Single(AddOption(app, "--lang", lang, text))
+        ->type_name("L")
+        ->check(CLI::IsMember({"cs", "en", "sk"}));
+}
+constexpr std::string_view kLangHelp = "the language of the messages: cs, en or sk (default en)";
+
 // The words of the run options as given; checked once the model is known.
 struct RunWords {
-    std::string Model, Temperature, Lattice, Ticks, Seed, Clock, Every;
+    std::string Model, Temperature, Lattice, Ticks, Seed, Clock, Every, Lang, Csv;
     std::vector<std::string> Changes;
     bool Hash = false;
     CLI::Option* ClockOption = nullptr;
@@ -143,7 +164,20 @@ struct RunWords {
     CLI::Option* TicksOption = nullptr;
     CLI::Option* SeedOption = nullptr;
     CLI::Option* EveryOption = nullptr;
+    CLI::Option* CsvOption = nullptr; // run and measure only
 };
+
+// The table's dialect, for the commands that print CSV.
+void DefineCsv(CLI::App& app, RunWords& w)
+{
+    w.CsvOption = Single(AddOption(app, "--csv-dialect", w.Csv,
+                                   "standard: commas between fields and decimal points "
+                                   "(default); czech: semicolons, decimal commas and a UTF-8 "
+                                   "byte-order mark, as a spreadsheet in a Czech locale opens "
+                                   "it on a double-click"))
+                      ->type_name("D")
+                      ->check(CLI::IsMember({"standard", "czech"}));
+}
 
 constexpr const char* kModelHelp = R"(Models:
   brownian    10 green particles of 50 px in a random walk, field 833 x 505
@@ -203,6 +237,7 @@ void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
                          "print frame 0, every K-th tick and the final tick; 0 prints frame 0 "
                          "and the final tick only (default 0)"))
             ->type_name("K");
+    AddLang(app, w.Lang, kLangHelp);
 }
 
 constexpr const char* kClocksHelp = R"(Clocks (--clock):
@@ -360,7 +395,7 @@ struct RenderWords {
 };
 struct BenchWords {
     std::vector<std::string> Models;
-    std::string Ticks, Warmup, Repeat;
+    std::string Ticks, Warmup, Repeat, Lang;
     bool Draw = false;
 };
 struct PlotWords {
@@ -388,6 +423,7 @@ void DefineMeasure(CLI::App& app, MeasureWords& w)
         ->type_name("W");
     AddFlag(app, "--rdf", w.Rdf, "print g(r) of the final frame instead (crystal1, crystal2)")
         ->disable_flag_override();
+    DefineCsv(app, w.Run);
 }
 
 void DefineRender(CLI::App& app, RenderWords& w)
@@ -432,6 +468,7 @@ void DefineBench(CLI::App& app, BenchWords& w)
         ->type_name("R");
     AddFlag(app, "--draw", w.Draw, "also time the step with its drawing (default: step only)")
         ->disable_flag_override();
+    AddLang(app, w.Lang, kLangHelp);
 }
 
 void DefinePlot(CLI::App& app, PlotWords& w)
@@ -476,11 +513,9 @@ void DefinePlot(CLI::App& app, PlotWords& w)
             "y axes in powers of ten (values of 0 and below are left out); for a quantity "
             "that changes by orders of magnitude, such as kinetic")
         ->disable_flag_override();
-    Single(AddOption(app, "--lang", w.Lang,
-                     "the language of the chart's own words (axis titles, units, legend notes): "
-                     "cs (default) or en"))
-        ->type_name("L")
-        ->check(CLI::IsMember({"cs", "en"}));
+    AddLang(app, w.Lang,
+            "the language of the messages and of the chart's own words (axis titles, units, "
+            "legend notes): cs, en or sk (default: English messages, a Czech chart)");
 }
 
 std::unique_ptr<CLI::App> NewApp(std::string_view command, std::string description)
@@ -517,7 +552,7 @@ constexpr const char* kPlotDescription =
 void Parse(CLI::App& app, std::span<const std::string_view> args, std::string_view command)
 {
     std::vector<std::string> words(args.rbegin(), args.rend()); // CLI11 takes them reversed
-    const std::string see = "; see zorbelin-lab " + Str(command) + " --help";
+    const std::string see = Say("; viz zorbelin-lab {1} --help", {command});
     try {
         app.parse(words);
     } catch (const CLI::CallForHelp&) {
@@ -528,27 +563,31 @@ void Parse(CLI::App& app, std::span<const std::string_view> args, std::string_vi
             return a.size() > 1 && a[0] == '-';
         });
         if (option != extras.end())
-            Fail(option->substr(0, option->find('=')) + ": unknown option of " + Str(command) +
-                 see);
+            Fail({}, Say("{1}: neznámá volba příkazu {2}",
+                         {option->substr(0, option->find('=')), command}) +
+                         see);
         const std::string word = extras.empty() ? "" : extras.front();
         if (command == "plot")
-            Fail(word + ": plot takes no MODEL or other word; use --in, --columns, --out" + see);
-        Fail(word + ": one MODEL only; use " + kModelList + see);
+            Fail({}, Say("{1}: plot nebere MODEL ani jiné slovo; použijte --in, --columns, --out",
+                         {word}) +
+                         see);
+        Fail({}, Say("{1}: jen jeden MODEL; použijte {2}", {word, ModelList()}) + see);
     } catch (const CLI::ArgumentMismatch& e) {
         const std::string text = e.what();
         if (const auto override = text.find(" was given a disallowed flag override");
             override != std::string::npos)
-            Fail("--" + text.substr(0, override) + ": takes no value" + see);
+            Fail("--" + text.substr(0, override),
+                 Say("{1}: nebere hodnotu", {"--" + text.substr(0, override)}) + see);
         const std::string name = text.substr(0, text.find(':'));
         if (text.find("missing") != std::string::npos)
-            Fail(name + ": missing value" + see);
+            Fail(name, Say("{1}: chybí hodnota", {name}) + see);
         if (text.find("At Most") != std::string::npos || text.find("at most") != std::string::npos)
-            Fail(name + ": given more than once; give it once" + see);
-        Fail(name + ": takes no value" + see);
+            Fail(name, Say("{1}: zadána víckrát; zadejte ji jednou", {name}) + see);
+        Fail(name, Say("{1}: nebere hodnotu", {name}) + see);
     } catch (const CLI::ParseError& e) {
         std::string text = e.what();
         std::replace(text.begin(), text.end(), '\n', ' ');
-        Fail(Str(command) + ": " + text + "; see zorbelin-lab " + Str(command) + " --help");
+        Fail({}, Str(command) + ": " + text + see);
     }
 }
 
@@ -556,19 +595,19 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
 {
     RunSettings s;
     if (w.Model.empty())
-        Fail(Str(command) + ": missing MODEL; use " + kModelList);
+        Fail({}, Say("{1}: chybí MODEL; použijte {2}", {command, ModelList()}));
     const auto kind = ModelByName(w.Model);
     if (!kind)
-        Fail(w.Model + ": unknown model; use " + kModelList);
+        Fail({}, Say("{1}: neznámý model; použijte {2}", {w.Model, ModelList()}));
     s.Model = *kind;
     const ModelInfo& m = Info(*kind);
     if (w.TicksOption->count() > 0)
-        s.Ticks = NumberOption("--ticks", w.Ticks, 0, kU64Max, kTicksAllowed);
+        s.Ticks = NumberOption("--ticks", w.Ticks, 0, kU64Max, Say(kTicksAllowed));
     if (w.SeedOption->count() > 0)
-        s.Seed =
-            static_cast<std::uint32_t>(NumberOption("--seed", w.Seed, 0, UINT32_MAX, kSeedAllowed));
+        s.Seed = static_cast<std::uint32_t>(
+            NumberOption("--seed", w.Seed, 0, UINT32_MAX, Say(kSeedAllowed)));
     if (w.EveryOption->count() > 0)
-        s.Every = NumberOption("--every", w.Every, 0, kU64Max, kEveryAllowed);
+        s.Every = NumberOption("--every", w.Every, 0, kU64Max, Say(kEveryAllowed));
     if (w.ClockOption->count() > 0)
         s.Clock = ParseClock(w.Clock);
     else if (noiseByDefault)
@@ -580,9 +619,9 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
     for (const std::string& change : w.Changes) {
         const auto colon = change.find(':');
         const std::string allowed =
-            "use TICK:T, TICK a tick from 1 to 18446744073709551615 and T a temperature from "
-            "1 to " +
-            std::to_string(m.MaxTemperature) + " for " + m.Name;
+            Say("použijte TICK:T, TICK tik od 1 do 18446744073709551615 a T teplotu od 1 do {1} "
+                "pro {2}",
+                {std::to_string(m.MaxTemperature), m.Name});
         const std::string_view text = change;
         const auto tick =
             colon == change.npos ? std::nullopt : ParseUnsigned(text.substr(0, colon), kU64Max);
@@ -591,15 +630,17 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
                            : ParseUnsigned(text.substr(colon + 1),
                                            static_cast<std::uint64_t>(m.MaxTemperature));
         if (!tick || *tick == 0 || !t || *t == 0)
-            Fail("--temperature-at " + change + ": " + allowed);
+            Fail("--temperature-at", "--temperature-at " + change + ": " + allowed);
         if (*tick > s.Ticks)
-            Fail("--temperature-at " + change + ": tick " + std::to_string(*tick) +
-                 " is after the last tick " + std::to_string(s.Ticks) + " (--ticks)");
+            Fail("--temperature-at",
+                 Say("--temperature-at {1}: tik {2} je až po posledním tiku {3} (--ticks)",
+                     {change, std::to_string(*tick), std::to_string(s.Ticks)}));
         for (const TemperatureChange& before : s.Changes)
             if (before.Tick == *tick)
-                Fail("--temperature-at " + change + ": tick " + std::to_string(*tick) +
-                     " is already given (--temperature-at " + std::to_string(before.Tick) + ":" +
-                     std::to_string(before.Temperature) + "); give each tick once");
+                Fail("--temperature-at",
+                     Say("--temperature-at {1}: tik {2} už je zadán (--temperature-at {2}:{3}); "
+                         "zadejte každý tik jednou",
+                         {change, std::to_string(*tick), std::to_string(before.Temperature)}));
         s.Changes.push_back({*tick, static_cast<std::int32_t>(*t)});
     }
     std::stable_sort(
@@ -607,13 +648,19 @@ RunSettings FinishRun(const RunWords& w, std::string_view command, bool noiseByD
         [](const TemperatureChange& a, const TemperatureChange& b) { return a.Tick < b.Tick; });
     if (w.LatticeOption->count() > 0) {
         if (!m.HasLattice())
-            Fail("--lattice: " + Str(m.Name) +
-                 " has no lattice setting; only crystal2 takes --lattice (1 to 5)");
-        s.Lattice =
-            static_cast<std::int32_t>(NumberOption("--lattice", w.Lattice, kMinLattice, kMaxLattice,
-                                                   "crystal2 allows a whole number from 1 to 5"));
+            Fail("--lattice", Say("--lattice: {1} nemá nastavení mřížky; --lattice bere jen "
+                                  "crystal2 (1 až 5)",
+                                  {m.Name}));
+        s.Lattice = static_cast<std::int32_t>(NumberOption(
+            "--lattice", w.Lattice, kMinLattice, kMaxLattice, Allows(m.Name, kMaxLattice)));
     }
     s.Hash = w.Hash;
+    if (w.CsvOption && w.CsvOption->count() > 0) {
+        s.Csv = w.Csv == "czech" ? CsvDialect::Czech : CsvDialect::Standard;
+        if (s.Hash)
+            Fail("--csv-dialect",
+                 Say("--csv-dialect: --hash nevypisuje CSV; vynechte --csv-dialect"));
+    }
     return s;
 }
 
@@ -698,6 +745,7 @@ struct HelpTree {
                 "print one hash line of the state after the final tick "
                 "instead of the rows, to compare a run across machines")
             ->disable_flag_override();
+        DefineCsv(*Commands[0], Run);
         Commands[1] = add("measure", kMeasureDescription, kMeasureFooter);
         DefineMeasure(*Commands[1], Measure);
         Commands[2] = add("render", kRenderDescription, kRenderFooter);
@@ -728,11 +776,27 @@ std::string SubHelp(CLI::App& sub)
 
 std::string VersionText() { return "zorbelin-lab " ZORBELIN_VERSION "\n"; }
 
+std::string_view MessageLanguage(std::span<const std::string_view> args)
+{
+    std::string_view chosen = "en";
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        std::string_view code;
+        if (args[i] == "--lang" && i + 1 < args.size())
+            code = args[i + 1];
+        else if (args[i].starts_with("--lang="))
+            code = args[i].substr(7);
+        const auto languages = i18n::Languages();
+        if (std::find(languages.begin(), languages.end(), code) != languages.end())
+            chosen = code;
+    }
+    return chosen;
+}
+
 ClockSetting ParseClock(std::string_view text)
 {
     if (text == "real")
         return ClockSetting::Real();
-    const auto bad = [&] { Fail("--clock " + Str(text) + ": " + Str(kClockAllowed)); };
+    const auto bad = [&] { Fail("--clock", "--clock " + Str(text) + ": " + Say(kClockAllowed)); };
     constexpr std::string_view noise = "noise:";
     if (text.substr(0, noise.size()) == noise) {
         const auto seed = ParseUnsigned(text.substr(noise.size()), kU64Max);
@@ -760,6 +824,7 @@ RunSettings ParseRun(std::span<const std::string_view> args, std::string_view co
     RunWords w;
     DefineRun(*app, w, "step:0:1");
     app->add_flag("--hash", w.Hash, "")->disable_flag_override();
+    DefineCsv(*app, w);
     Parse(*app, args, command);
     return FinishRun(w, command, false);
 }
@@ -775,25 +840,26 @@ MeasureSettings ParseMeasure(std::span<const std::string_view> args)
     measure.ClockGiven = w.Run.ClockOption->count() > 0;
     if (app->count("--runs") > 0)
         measure.Runs = static_cast<int>(NumberOption(
-            "--runs", w.Runs, 1, 100000, "the run count is a whole number from 1 to 100000"));
+            "--runs", w.Runs, 1, 100000, Say("počet běhů je celé číslo od 1 do 100000")));
     if (app->count("--threads") > 0)
         measure.Threads = static_cast<unsigned>(NumberOption(
-            "--threads", w.Threads, 1, 1024, "the thread count is a whole number from 1 to 1024"));
+            "--threads", w.Threads, 1, 1024, Say("počet vláken je celé číslo od 1 do 1024")));
     const ModelInfo& m = Info(measure.Run.Model);
     const bool window = app->count("--window") > 0;
     if (window && !m.IsCrystal())
-        Fail("--window: " + Str(m.Name) +
-             " has no windowed measure; only crystal1 and crystal2 take --window");
+        Fail("--window", Say("--window: {1} nemá měření v okně; --window berou jen crystal1 a "
+                             "crystal2",
+                             {m.Name}));
     if (window)
         measure.Window = NumberOption("--window", w.Window, 1, 1000000,
-                                      "the window is a whole number of ticks from 1 to 1000000");
+                                      Say("okno je celý počet tiků od 1 do 1000000"));
     measure.Rdf = w.Rdf;
     if (measure.Rdf && !m.IsCrystal())
-        Fail("--rdf: " + Str(m.Name) + " has no g(r); only crystal1 and crystal2 take --rdf");
+        Fail("--rdf", Say("--rdf: {1} nemá g(r); --rdf berou jen crystal1 a crystal2", {m.Name}));
     if (measure.Rdf && w.Run.EveryOption->count() > 0)
-        Fail("--every: --rdf measures the final frame only; leave --every out");
+        Fail("--every", Say("--every: --rdf měří jen poslední snímek; vynechte --every"));
     if (measure.Rdf && window)
-        Fail("--window: --rdf measures the final frame only; leave --window out");
+        Fail("--window", Say("--window: --rdf měří jen poslední snímek; vynechte --window"));
     return measure;
 }
 
@@ -814,45 +880,51 @@ RenderSettings ParseRender(std::span<const std::string_view> args)
     render.Run = FinishRun(w.Run, "render", true);
     if (w.OutOption->count() > 0) {
         if (w.Out.empty())
-            Fail("--out: an empty path; give a PNG file (or a folder ending in /)");
+            Fail("--out",
+                 Say("--out: prázdná cesta; zadejte soubor PNG (nebo složku končící na /)"));
         render.Out = w.Out;
     }
     if (w.FramesOption->count() > 0) {
         if (w.Frames.empty())
-            Fail("--frames: an empty path; give a folder");
+            Fail("--frames", Say("--frames: prázdná cesta; zadejte složku"));
         render.Frames = w.Frames;
     }
     if (w.GifOption->count() > 0) {
         if (w.Gif.empty())
-            Fail("--gif: an empty path; give a GIF file");
+            Fail("--gif", Say("--gif: prázdná cesta; zadejte soubor GIF"));
         render.Gif = w.Gif;
     }
     if (render.Out && render.Out->back() == '/') {
         if (render.Frames)
-            Fail("--out " + *render.Out + ": a folder of frames, and --frames " + *render.Frames +
-                 (SameFile(render.Out->substr(0, render.Out->find_last_not_of('/') + 1),
-                           *render.Frames)
-                      ? " names the same folder again"
-                      : " names another") +
-                 "; give the folder once");
+            Fail("--out", Say(SameFile(render.Out->substr(0, render.Out->find_last_not_of('/') + 1),
+                                       *render.Frames)
+                                  ? "--out {1}: složka snímků, a --frames {2} jmenuje tutéž "
+                                    "složku znovu; zadejte složku jednou"
+                                  : "--out {1}: složka snímků, a --frames {2} jmenuje jinou; "
+                                    "zadejte složku jednou",
+                              {*render.Out, *render.Frames}));
         render.Frames = render.Out;
         render.Out.reset();
     }
     if (!render.Out && !render.Frames && !render.Gif)
-        Fail("render: missing --out FILE.png, --frames DIR (or --out DIR/) or --gif FILE.gif");
+        Fail({}, Say("render: chybí --out FILE.png, --frames DIR (nebo --out DIR/) či --gif "
+                     "FILE.gif"));
     if (render.Out)
         CheckExtension("--out", *render.Out, ".png");
     if (render.Gif)
         CheckExtension("--gif", *render.Gif, ".gif");
     if (render.Out && render.Gif && SameFile(*render.Out, *render.Gif))
-        Fail("--gif " + *render.Gif + ": the file --out names too; give each output its own file");
+        Fail("--gif", Say("--gif {1}: tentýž soubor jmenuje --out; dejte každému výstupu vlastní "
+                          "soubor",
+                          {*render.Gif}));
     if (w.DelayOption->count() > 0 && !render.Gif)
-        Fail("--delay: the frame delay of a GIF; give --gif FILE.gif too, or leave --delay out");
+        Fail("--delay", Say("--delay: prodleva mezi snímky GIFu; zadejte také --gif FILE.gif, nebo "
+                            "vynechte --delay"));
     render.DelayCentiseconds =
         w.DelayOption->count() > 0
             ? static_cast<int>(NumberOption("--delay", w.Delay, 1, 65535,
-                                            "the delay is a whole number of hundredths of a "
-                                            "second from 1 to 65535"))
+                                            Say("prodleva je celý počet setin sekundy od 1 "
+                                                "do 65535")))
             : DefaultDelay(render.Run.Every);
     render.Caption = w.Caption;
     return render;
@@ -868,7 +940,7 @@ BenchSettings ParseBench(std::span<const std::string_view> args)
     for (const std::string& name : w.Models) {
         const auto kind = ModelByName(name);
         if (!kind)
-            Fail(name + ": unknown model; use " + kModelList);
+            Fail({}, Say("{1}: neznámý model; použijte {2}", {name, ModelList()}));
         bench.Models.push_back(*kind);
     }
     if (bench.Models.empty())
@@ -876,14 +948,13 @@ BenchSettings ParseBench(std::span<const std::string_view> args)
             bench.Models.push_back(m.Kind);
     if (app->count("--ticks") > 0)
         bench.Ticks = NumberOption("--ticks", w.Ticks, 1, UINT32_MAX,
-                                   "the tick count is a whole number from 1 to 4294967295");
+                                   Say("počet tiků je celé číslo od 1 do 4294967295"));
     if (app->count("--warmup") > 0)
         bench.Warmup = NumberOption("--warmup", w.Warmup, 0, UINT32_MAX,
-                                    "the warm-up is a whole number of ticks from 0 to 4294967295");
+                                    Say("zahřátí je celý počet tiků od 0 do 4294967295"));
     if (app->count("--repeat") > 0)
-        bench.Repeat =
-            static_cast<int>(NumberOption("--repeat", w.Repeat, 1, 1000,
-                                          "the repetition count is a whole number from 1 to 1000"));
+        bench.Repeat = static_cast<int>(NumberOption(
+            "--repeat", w.Repeat, 1, 1000, Say("počet opakování je celé číslo od 1 do 1000")));
     bench.Draw = w.Draw;
     return bench;
 }
@@ -897,10 +968,11 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
     PlotSettings plot;
     for (const std::string& in : w.Inputs) {
         if (in.empty())
-            Fail("--in: an empty path; give a CSV file or - for standard input");
+            Fail("--in",
+                 Say("--in: prázdná cesta; zadejte soubor CSV nebo - pro standardní vstup"));
         if (in == "-" &&
             std::find(plot.Inputs.begin(), plot.Inputs.end(), "-") != plot.Inputs.end())
-            Fail("--in -: standard input can be read once only");
+            Fail("--in", Say("--in -: standardní vstup lze přečíst jen jednou"));
         plot.Inputs.push_back(in);
     }
     if (w.ColumnsOption->count() > 0) {
@@ -911,8 +983,9 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
             const auto name =
                 v.substr(from, comma == std::string_view::npos ? v.npos : comma - from);
             if (name.empty())
-                Fail("--columns " + w.Columns +
-                     ": column names separated by commas, none of them empty");
+                Fail("--columns",
+                     Say("--columns {1}: názvy sloupců oddělené čárkami, žádný prázdný",
+                         {w.Columns}));
             plot.Columns.push_back(Str(name));
             if (comma == std::string_view::npos)
                 break;
@@ -920,37 +993,38 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
         }
     }
     if (w.OutOption->count() > 0 && w.Out.empty())
-        Fail("--out: an empty path; give a PNG file");
+        Fail("--out", Say("--out: prázdná cesta; zadejte soubor PNG"));
     plot.Out = w.Out;
     plot.Title = w.Title;
     if (w.XOption->count() > 0) {
         if (w.X.empty())
-            Fail("--x: an empty column name");
+            Fail("--x", Say("--x: prázdný název sloupce"));
         plot.X = w.X;
     }
     plot.XLabel = w.XLabel;
     plot.YLabel = w.YLabel;
     plot.LogY = w.LogY;
-    plot.English = w.Lang == "en";
+    if (!w.Lang.empty())
+        plot.Lang = w.Lang;
     plot.Labels = w.Labels;
     if (w.FromOption->count() > 0) {
         plot.From = ParseReal(w.From);
         if (!plot.From)
-            Fail("--from " + w.From + ": a finite number, e.g. 100 or 2.5");
+            Fail("--from", Say("{1} {2}: konečné číslo, např. 100 nebo 2.5", {"--from", w.From}));
     }
     if (w.ToOption->count() > 0) {
         plot.To = ParseReal(w.To);
         if (!plot.To)
-            Fail("--to " + w.To + ": a finite number, e.g. 100 or 2.5");
+            Fail("--to", Say("{1} {2}: konečné číslo, např. 100 nebo 2.5", {"--to", w.To}));
     }
     if (plot.From && plot.To && *plot.From > *plot.To)
-        Fail("--from " + w.From + " --to " + w.To + ": the range is empty");
+        Fail("--to", Say("--from {1} --to {2}: rozsah je prázdný", {w.From, w.To}));
     if (plot.Inputs.empty())
-        Fail("plot: missing --in FILE.csv (or --in - for standard input)");
+        Fail("--in", Say("plot: chybí --in FILE.csv (nebo --in - pro standardní vstup)"));
     if (plot.Columns.empty())
-        Fail("plot: missing --columns a,b (columns of the CSV to draw)");
+        Fail("--columns", Say("plot: chybí --columns a,b (sloupce CSV, které kreslit)"));
     if (plot.Out.empty())
-        Fail("plot: missing --out FILE.png");
+        Fail("--out", Say("plot: chybí --out FILE.png"));
     std::string ext = std::filesystem::path(plot.Out).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -959,12 +1033,14 @@ PlotSettings ParsePlot(std::span<const std::string_view> args)
         CheckExtension("--out", plot.Out, ".png");
     for (const std::string& in : plot.Inputs)
         if (in != "-" && SameFile(in, plot.Out))
-            Fail("--out " + plot.Out + ": the file --in " + in +
-                 " reads; plot never writes over its input");
+            Fail("--out", Say("--out {1}: soubor, který čte --in {2}; plot nikdy nepřepisuje svůj "
+                              "vstup",
+                              {plot.Out, in}));
     const std::size_t series = plot.Columns.size() * plot.Inputs.size();
     if (plot.Labels.size() > series)
-        Fail("--label " + plot.Labels.back() + ": " + std::to_string(plot.Labels.size()) +
-             " labels for " + std::to_string(series) + " series");
+        Fail("--label",
+             Say("--label {1}: {2} popisků pro {3} řad",
+                 {plot.Labels.back(), std::to_string(plot.Labels.size()), std::to_string(series)}));
     return plot;
 }
 

@@ -1,7 +1,9 @@
 // The command lines of zorbelin-lab, parsed into settings. A bad argument is
-// a UsageError whose message is the one line the tool prints.
+// a UsageError whose message is the one line the tool prints (after its
+// name), in the chosen language.
 #pragma once
 
+#include "CsvDialect.h"
 #include "ModelKind.h"
 
 #include "model/RunRecipe.h"
@@ -12,13 +14,22 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorbelin::lab {
 
 class UsageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(const std::string& message, std::string option = {})
+        : std::runtime_error(message), option_(std::move(option))
+    {}
+    // The long option at fault ("--temperature"); empty when the fault is no
+    // one option's (a missing command or model, a stray word).
+    const std::string& Option() const noexcept { return option_; }
+
+private:
+    std::string option_;
 };
 
 using ClockSetting = model::RunClock;
@@ -38,8 +49,9 @@ struct RunSettings {
     std::uint64_t Ticks = 0;
     std::uint32_t Seed = 0;
     ClockSetting Clock;
-    std::uint64_t Every = 0; // 0: frame 0 and the final tick only
-    bool Hash = false;       // run: one hash line of the final state instead of rows
+    std::uint64_t Every = 0;               // 0: frame 0 and the final tick only
+    bool Hash = false;                     // run: one hash line of the final state instead of rows
+    CsvDialect Csv = CsvDialect::Standard; // run and measure: the table's dialect
 };
 
 struct MeasureSettings {
@@ -78,9 +90,15 @@ struct PlotSettings {
     std::vector<std::string> Labels; // legend names, one per series in order
     std::optional<double> From, To;  // the x range drawn
     bool LogY = false;               // y in powers of ten
-    bool English = false;            // the chart's own words; Czech by default
+    std::string Lang = "cs";         // the chart's own words; Czech by default
     bool Json = false;               // Out ends in .json: the chart's layout, not a PNG
 };
+
+// The language of the messages: that of --lang (cs, en or sk) when the
+// arguments give one the catalogs have, else English, the language of a
+// terminal tool; chosen before parsing, so that a bad argument before
+// --lang is told in its language too.
+std::string_view MessageLanguage(std::span<const std::string_view> args);
 
 // The tool's version line, for --version.
 std::string VersionText();

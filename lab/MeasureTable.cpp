@@ -47,7 +47,7 @@ void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, const std::vector<do
 {
     out.Unsigned(tick);
     for (const double v : values) {
-        out.Char(',');
+        out.Separator();
         out.Double(v);
     }
     out.EndRow();
@@ -63,11 +63,10 @@ void WriteMeasureRows(OutputBuffer& out, const MeasuredFrames& frames)
 
 void WriteRdfTable(OutputBuffer& out, const std::vector<double>& g)
 {
-    out.Text("r,g");
-    out.EndRow();
+    out.Header("r,g");
     for (std::size_t k = 0; k < g.size(); ++k) {
         out.Double(static_cast<double>(k) + 0.5);
-        out.Char(',');
+        out.Separator();
         out.Double(g[k]);
         out.EndRow();
     }

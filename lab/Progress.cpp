@@ -1,8 +1,21 @@
 #include "Progress.h"
 
+#include "Say.h"
+
 #include <unistd.h>
 
 namespace zorbelin::lab {
+
+namespace {
+
+std::string Whole(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+} // namespace
 
 Progress::Progress(std::uint64_t total, std::FILE* out, bool terminal, int runs,
                    std::function<Clock::time_point()> now)
@@ -43,12 +56,16 @@ void Progress::Report(std::uint64_t done)
     const auto d = static_cast<unsigned long long>(done);
     const auto t = static_cast<unsigned long long>(total_);
     if (runs_ > 1)
-        std::fprintf(out_,
-                     "\rzorbelin-lab: %llu / %llu ticks of %d runs, %.0f ticks/s, %.0f s left   ",
-                     d, t, runs_, rate, left);
+        std::fprintf(out_, "\rzorbelin-lab: %s   ",
+                     Say("{1} / {2} tiků z {3} běhů, {4} tiků/s, zbývá {5} s",
+                         {std::to_string(d), std::to_string(t), std::to_string(runs_), Whole(rate),
+                          Whole(left)})
+                         .c_str());
     else
-        std::fprintf(out_, "\rzorbelin-lab: tick %llu / %llu, %.0f ticks/s, %.0f s left   ", d, t,
-                     rate, left);
+        std::fprintf(out_, "\rzorbelin-lab: %s   ",
+                     Say("tik {1} / {2}, {3} tiků/s, zbývá {4} s",
+                         {std::to_string(d), std::to_string(t), Whole(rate), Whole(left)})
+                         .c_str());
     std::fflush(out_);
     printed_ = true;
 }

@@ -4,6 +4,7 @@
 #include "LabOptions.h"
 #include "ModelRunner.h"
 #include "SafeFile.h"
+#include "Say.h"
 
 #include "core/Canvas.h"
 
@@ -15,31 +16,31 @@ namespace {
 
 void WritePositionHeader(OutputBuffer& out, const ModelInfo& m)
 {
-    out.Text("tick,particle,x,y");
+    std::string names = "tick,particle,x,y";
     if (m.Kind == ModelKind::Diffusion)
-        out.Text(",species");
+        names += ",species";
     if (m.IsCrystal())
-        out.Text(",vx,vy,ax,ay");
-    out.EndRow();
+        names += ",vx,vy,ax,ay";
+    out.Header(names);
 }
 
 void WritePositionRows(OutputBuffer& out, std::uint64_t tick, const FrameView& f)
 {
     for (int i = 0; i < f.Count(); ++i) {
         out.Unsigned(tick);
-        out.Char(',');
+        out.Separator();
         out.Integer(i + 1);
-        out.Char(',');
+        out.Separator();
         out.Integer(f.X[i]);
-        out.Char(',');
+        out.Separator();
         out.Integer(f.Y[i]);
         if (!f.Species.empty()) {
-            out.Char(',');
+            out.Separator();
             out.Integer(f.Species[i]);
         }
         if (!f.VX.empty())
             for (const auto* values : {&f.VX, &f.VY, &f.AX, &f.AY}) {
-                out.Char(',');
+                out.Separator();
                 out.Extended((*values)[i]);
             }
         out.EndRow();
@@ -48,10 +49,20 @@ void WritePositionRows(OutputBuffer& out, std::uint64_t tick, const FrameView& f
 
 } // namespace
 
+void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, std::span<const double> values)
+{
+    out.Unsigned(tick);
+    for (const double v : values) {
+        out.Separator();
+        out.Double(v);
+    }
+    out.EndRow();
+}
+
 int Finish(OutputBuffer& out)
 {
     if (!out.Flush())
-        ThrowWriteError("standard output", out.Error());
+        ThrowWriteError(Say("standardní výstup"), out.Error());
     return kExitOk;
 }
 
@@ -59,7 +70,7 @@ int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
 {
     const RunSettings settings = ParseRun(args, "run");
     const InterruptGuard interrupts(kWholeFrames);
-    OutputBuffer out(stdOut);
+    OutputBuffer out(stdOut, settings.Hash ? CsvDialect::Standard : settings.Csv);
     core::NullCanvas canvas;
     ModelRunner runner(settings, canvas);
     if (settings.Hash) {
@@ -76,7 +87,7 @@ int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut)
         WritePositionRows(out, tick, runner.Frame());
         out.EndFrame();
         if (out.Failed())
-            ThrowWriteError("standard output", out.Error());
+            ThrowWriteError(Say("standardní výstup"), out.Error());
     });
     return Finish(out);
 }

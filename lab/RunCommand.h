@@ -5,6 +5,7 @@
 
 #include "OutputBuffer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -14,6 +15,9 @@ namespace zorbelin::lab {
 
 // args are the words after "run".
 int CommandRun(std::span<const std::string_view> args, std::FILE* stdOut);
+
+// A row of measure's table: the tick, then the values.
+void WriteMeasureRow(OutputBuffer& out, std::uint64_t tick, std::span<const double> values);
 
 // Data on standard output: a failed write is an error with its reason.
 int Finish(OutputBuffer& out);

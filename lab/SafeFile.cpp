@@ -1,5 +1,7 @@
 #include "SafeFile.h"
 
+#include "Say.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -90,10 +92,10 @@ std::pair<std::string, std::string> SplitPath(const std::string& path)
 } // namespace
 
 Interrupted::Interrupted(int signal, const std::string& outcome)
-    : std::runtime_error(std::string(signal == SIGINT   ? "interrupted"
-                                     : signal == SIGHUP ? "hung up"
-                                                        : "terminated") +
-                         "; " + outcome),
+    : std::runtime_error(Say(signal == SIGINT   ? "přerušeno; {1}"
+                             : signal == SIGHUP ? "zavěšeno; {1}"
+                                                : "ukončeno; {1}",
+                             {Say(outcome)})),
       Signal(signal)
 {}
 
@@ -171,7 +173,12 @@ void RemoveLeftovers(const std::string& dir)
 
 void ThrowWriteError(const std::string& path, int error)
 {
-    throw FileError("cannot write " + path + ": " + std::strerror(error));
+    throw FileError(CannotWrite(path, std::strerror(error)));
+}
+
+std::string CannotWrite(const std::string& path, const char* reason)
+{
+    return reason ? Say("nelze zapsat {1}: {2}", {path, reason}) : Say("nelze zapsat {1}", {path});
 }
 
 void InjectWriteFailure(int n, int error)

@@ -36,8 +36,10 @@ public:
 // can clean up. Every thread that asks sees the signal. A second signal
 // while the first is being handled ends the program at once, as if no guard
 // were there (a stalled pipe must not keep it alive).
-inline constexpr const char* kNoFileChanged = "no file was changed";
-inline constexpr const char* kWholeFrames = "the output ends with the last whole frame";
+// What an interrupt leaves, as a source text of the catalogs.
+inline constexpr const char* kNoFileChanged = "žádný soubor se nezměnil";
+inline constexpr const char* kWholeFrames = "výstup končí posledním celým snímkem";
+inline constexpr const char* kNoFigures = "žádné údaje se nevypsaly";
 class InterruptGuard {
 public:
     // `outcome` tells what becomes of the output when a signal stops the work.
@@ -58,6 +60,8 @@ void RemoveLeftovers(const std::string& dir);
 
 // "cannot write PATH: REASON", REASON from errno.
 [[noreturn]] void ThrowWriteError(const std::string& path, int error);
+// "cannot write PATH: REASON" in the chosen language; no reason when null.
+std::string CannotWrite(const std::string& path, const char* reason);
 
 class AtomicFile {
 public:

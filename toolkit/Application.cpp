@@ -4,6 +4,8 @@
 #include "ErrorBoxHook.h"
 #include "Form.h"
 
+#include "i18n/Tr.h"
+
 #include <exception>
 #include <stdexcept>
 
@@ -131,7 +133,10 @@ void TApplication::ShowException(const std::string& message)
         return;
     }
     ++errorsShown_;
-    errorText_ = message;
+    // The box's texts are the program's own (the arithmetic errors, "Unknown
+    // error"): English in the source language, as the Czech program shows
+    // them, and through the catalogs in another.
+    errorText_ = i18n::Tr(std::string_view(message));
     if (!errorText_.ends_with('.'))
         errorText_ += '.';
     // Shown once the failing handler has returned: a timer whose handler

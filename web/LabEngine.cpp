@@ -18,6 +18,7 @@
 #include "core/Canvas.h"
 #include "core/Numeric.h"
 #include "core/PixelSurface.h"
+#include "i18n/Tr.h"
 
 #include <emscripten/emscripten.h>
 
@@ -62,19 +63,6 @@ std::vector<std::string_view> Words(const std::string& text)
     return words;
 }
 
-// The option a usage message names first: "zorbelin-lab: --ticks x: ...".
-std::string OptionAtFault(const UsageError& e)
-{
-    std::string_view text = e.what();
-    constexpr std::string_view kTool = "zorbelin-lab: ";
-    if (text.starts_with(kTool))
-        text.remove_prefix(kTool.size());
-    if (!text.starts_with("--"))
-        return {};
-    const auto end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", 2);
-    return std::string(text.substr(0, end));
-}
-
 // Runs f; false with the message set when it throws.
 template <class F> bool Guarded(F f)
 {
@@ -83,7 +71,7 @@ template <class F> bool Guarded(F f)
         f();
         return true;
     } catch (const UsageError& e) {
-        Last() = {e.what(), OptionAtFault(e)};
+        Last() = {e.what(), e.Option()};
     } catch (const TickArithmeticError& e) {
         Last() = {"zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what(), {}};
     } catch (const std::exception& e) {
@@ -199,6 +187,8 @@ EMSCRIPTEN_KEEPALIVE int LabCheck(const char* measureWords, const char* renderWo
     });
 }
 EMSCRIPTEN_KEEPALIVE const char* LabMessage() { return Last().Text.c_str(); }
+// The messages' language: "cs", "en" or "sk" (the page's).
+EMSCRIPTEN_KEEPALIVE void LabLanguage(const char* code) { i18n::SetLanguage(code); }
 EMSCRIPTEN_KEEPALIVE const char* LabOption() { return Last().Option.c_str(); }
 
 // Starts run k of the ensemble (seed S + k, noise clock N + k) with its
@@ -292,21 +282,23 @@ EMSCRIPTEN_KEEPALIVE int LabTableRows(int from)
 
 EMSCRIPTEN_KEEPALIVE const char* LabTableHeader() { return TheTable()->Header.c_str(); }
 
-// The table's complete rows as `zorbelin-lab measure` writes them.
-EMSCRIPTEN_KEEPALIVE const char* LabTableCsv()
+// The table's complete rows as `zorbelin-lab measure` writes them (with
+// --csv-dialect czech when `czech`).
+EMSCRIPTEN_KEEPALIVE const char* LabTableCsv(int czech)
 {
     static std::string text;
     const Table& table = *TheTable();
-    OutputBuffer out;
-    if (table.Settings.Rdf && !table.Means.Means().Values.empty()) {
-        WriteRdfTable(out, table.Means.Means().Values.front());
-    } else {
-        out.Text(table.Header);
-        out.EndRow();
-        if (!table.Settings.Rdf)
-            WriteMeasureRows(out, table.Means.Means());
+    text.clear();
+    {
+        OutputBuffer out(text, czech ? CsvDialect::Czech : CsvDialect::Standard);
+        if (table.Settings.Rdf && !table.Means.Means().Values.empty()) {
+            WriteRdfTable(out, table.Means.Means().Values.front());
+        } else {
+            out.Header(table.Header);
+            if (!table.Settings.Rdf)
+                WriteMeasureRows(out, table.Means.Means());
+        }
     }
-    text = out.Take();
     return text.c_str();
 }
 

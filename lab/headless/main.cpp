@@ -5,6 +5,7 @@
 #include "RunCommand.h"
 
 #include "core/Numeric.h"
+#include "i18n/Tr.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,14 +19,17 @@ int main(int argc, char** argv)
     using namespace zorbelin::lab;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     zorbelin::core::InitArithmeticEnvironment();
-    return WithLabErrors(stderr, [&] {
-        if (args.empty() || args[0] != "run")
-            throw UsageError(
-                "zorbelin-lab-run: use run MODEL [options] (see zorbelin-lab run --help)");
-        try {
-            return CommandRun(std::span(args).subspan(1), stdout);
-        } catch (const CLI::CallForHelp&) {
-            return PrintText(CommandHelp("run"), stdout);
-        }
-    });
+    zorbelin::i18n::SetLanguage(MessageLanguage(args));
+    return WithLabErrors(
+        stderr,
+        [&] {
+            if (args.empty() || args[0] != "run")
+                throw UsageError(Say("použijte run MODEL [volby] (viz zorbelin-lab run --help)"));
+            try {
+                return CommandRun(std::span(args).subspan(1), stdout);
+            } catch (const CLI::CallForHelp&) {
+                return PrintText(CommandHelp("run"), stdout);
+            }
+        },
+        "zorbelin-lab-run");
 }

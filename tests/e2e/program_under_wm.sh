@@ -12,7 +12,8 @@
 #   request, Alt+Tab) leaves the simulation on top, active and with the
 #   keyboard, and the keys work there;
 # - full-screen, maximise and resize requests (by EWMH and by the window
-#   manager's keys) leave every window at its size, the simulation on top;
+#   manager's keys, twice over for full screen) leave every window at its
+#   size and the chain stacked in order on the screen;
 # - minimising one window of the chain minimises all, restoring one
 #   restores all with the simulation on top and active;
 # - the four roads there and back ("Menu", the close box, Enter), the title
@@ -49,13 +50,16 @@ fail() {
         echo "FAIL ($context): $*"
         echo "active window: $(active 2>/dev/null) ($(xprop -id "$(active)" WM_CLASS 2>/dev/null | sed 's/.*= //'))"
         echo "windows, bottom to top: $(stacking 2>/dev/null)"
+        [ -z "${chain:-}" ] ||
+            echo "on the screen, bottom to top: $(chain_on_screen)$(size_states | tr '\n' ' ')"
         [ -s "$log" ] && { echo "$wm_name said:"; tail -n 5 "$log"; }
     } >&2
     exit 1
 }
 # Polls a condition (a shell command) for up to 5 s, or the seconds given.
 wait_for() {
-    for _ in $(seq $((${3:-5} * 10))); do eval "$1" && return 0; sleep 0.1; done
+    local i
+    for ((i = 0; i < ${3:-5} * 20; i++)); do eval "$1" && return 0; sleep 0.05; done
     fail "$2"
 }
 
@@ -200,30 +204,46 @@ check_chain_window() { # window, owner, name
 # the keyboard (by the X server's).
 sim_on_top() { # what was done
     wait_for 'same "$(top_window)" "$sim"' "after $1 the simulation is not on top"
+    wait_for '[ "$(chain_stacking)" = "$chain " ]' "after $1 the windows are stacked $(chain_stacking)"
     wait_for 'same "$(active)" "$sim"' "after $1 the simulation is not the active window"
     wait_for 'same "$(focused)" "$sim"' "after $1 the keyboard is not the simulation's"
 }
-# After a request to the window manager: once it has handled the request (a
-# later one has come through, toggling "above" on the simulation, which is on
-# top anyway), every window of the chain is back at its size, the simulation
-# on top.
-sizes() { local w; for w in $chain; do size "$w"; wm_state "$w" | grep -o 'FULLSCREEN\|MAXIMIZED_[A-Z]*' || true; done; }
-above=no
-toggle_above() {
-    if [ $above = no ]; then
-        wmctrl -i -r "$sim" -b add,above
-        wait_for 'wm_state "$sim" | grep -q _ABOVE' "$wm_name did not put the simulation above"
-        above=yes
-    else
-        wmctrl -i -r "$sim" -b remove,above
-        wait_for '! wm_state "$sim" | grep -q _ABOVE' "$wm_name left the simulation above"
-        above=no
-    fi
+# The chain's windows as the X server stacks their frames, bottom to top:
+# the window manager's list (_NET_CLIENT_LIST_STACKING) may say otherwise
+# (fluxbox, with the simulation behind its introduction).
+chain_on_screen() { # "window WxH" for each, bottom to top
+    # The tree lists the root's children top first, each followed by the
+    # windows inside it (a client inside its frame).
+    xwininfo -root -tree 2>/dev/null | awk -v chain="$chain" '
+        BEGIN { n = split(chain, windows, " "); for (i = 1; i <= n; i++) wanted[windows[i]] = 1 }
+        $1 in wanted {
+            for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) { split($i, g, /[+-]/); break }
+            found[++count] = $1 " " g[1]
+        }
+        END { for (i = count; i >= 1; i--) printf "%s ", found[i] }'
 }
+chain_stacking() { chain_on_screen | awk '{ for (i = 1; i <= NF; i += 2) printf "%s ", $i }'; }
+# Returns once the window manager has handled every request sent before: it
+# handles them in order, and all four publish the number of desktops, which
+# a request here changes back and forth.
+desktops() { xprop -root _NET_NUMBER_OF_DESKTOPS | sed -n 's/.* = //p'; }
+desktops_wanted=
+wm_handled() {
+    desktops_wanted=$((${desktops_wanted:-$(desktops)} ^ 1))
+    wmctrl -n "$desktops_wanted"
+    wait_for '[ "$(desktops)" = "$desktops_wanted" ]' "$wm_name did not handle a request for $desktops_wanted desktops"
+}
+# After a request to the window manager: once it has handled it, every
+# window of the chain is back at its size and the chain stacked in order,
+# and so it stays once the window manager has handled what the program asked
+# of it in turn.
+size_states() { local w; for w in $chain; do wm_state "$w"; done | grep -o 'FULLSCREEN\|MAXIMIZED_[A-Z]*' || true; }
 keeps_size() { # what was done
-    toggle_above
-    wait_for '[ "$(sizes)" = "$expected_sizes" ]' "after $1 the windows are $(sizes | tr '\n' ' ')"
-    wait_for 'same "$(top_window)" "$sim"' "after $1 the simulation is not on top"
+    local holds='[ "$(chain_on_screen)" = "$expected_screen" ] && [ -z "$(size_states)" ]'
+    wm_handled
+    wait_for "$holds" "after $1 the windows are not at their sizes in order"
+    wm_handled
+    eval "$holds" || fail "after $1 the windows did not stay at their sizes in order"
 }
 
 "$program" >/dev/null 2>&1 &
@@ -301,8 +321,8 @@ sim=$(start_simulation "$intro" click Form6)
 chain="$menu $intro $sim"
 click "$sim" Form7.BitBtn2 # "Start"
 sim_on_top "Start"
-expected_sizes=$(sizes)
-[ "$(echo "$expected_sizes" | sort -u)" = 857x604 ] || fail "the windows are $expected_sizes"
+expected_screen="$menu 857x604 $intro 857x604 $sim 857x604 "
+[ "$(chain_on_screen)" = "$expected_screen" ] || fail "the windows are (bottom to top) $(chain_on_screen)"
 snapshot running
 
 # Activation of the windows below: the main menu moved to show its right
@@ -324,14 +344,8 @@ sim_on_top "Alt+Tab"
 [ "$(taskbar_entries)" -eq 1 ] || fail "taskbar entries: $(taskbar_entries)"
 
 # The size holds against every request, twice over for full screen (which
-# some window managers put the other windows of the chain above for). Not yet
-# under xfwm4 (after full screen on the main menu it stacks the introduction
-# over the simulation) and fluxbox (it never reports "above", by which this
-# test knows a request was handled): those two skip it for now.
-case "$wm_name" in
-xfwm4 | fluxbox) size_windows=() size_keys=() ;;
-*) size_windows=("$sim" "$menu") size_keys=(alt+F11 alt+F11 alt+F10) ;;
-esac
+# some window managers put the other windows of the chain above for).
+size_windows=("$sim" "$menu") size_keys=(alt+F11 alt+F11 alt+F10)
 for w in "${size_windows[@]}"; do
     wmctrl -i -r "$w" -b add,fullscreen
     keeps_size "a full-screen request for window $w"
@@ -346,11 +360,13 @@ for keys in "${size_keys[@]}"; do
     xdotool key "$keys"
     keeps_size "$keys on the simulation"
 done
-[ $above = no ] || toggle_above
 sim_on_top "the size requests"
+snapshot size-requests
 
 # Minimising one window minimises the chain; restoring one restores it.
 # xfwm4 gives a dialog no minimise button: there the main menu's is the way.
+# (Asked all the same, it minimises the simulation and activates the main
+# menu, and in some runs the simulation comes back with the rest on screen.)
 minimise_from=("$sim" "$menu")
 [ "$wm_name" != xfwm4 ] || minimise_from=("$menu")
 for w in "${minimise_from[@]}"; do

@@ -26,6 +26,11 @@ TEST(Csv, ReadsHeaderAndNumbers)
     EXPECT_EQ(t.Rows[1], (std::vector<double>{5, 2.5, 0.001}));
     EXPECT_EQ(t.Column("entropy"), 2);
     EXPECT_EQ(t.Column("msd_x"), -1);
+    // The Czech dialect, as measure --csv-dialect czech writes it.
+    std::istringstream czech("\xEF\xBB\xBFtick;msd;vx\r\n1500;845,83;-0,5\n0;2,5e-07;15\n");
+    const CsvTable c = ReadCsv(czech, "c.csv");
+    EXPECT_EQ(c.Header, (std::vector<std::string>{"tick", "msd", "vx"}));
+    EXPECT_EQ(c.Rows, (std::vector<std::vector<double>>{{1500, 845.83, -0.5}, {0, 2.5e-7, 15}}));
 }
 
 TEST(Csv, MalformedInputNamesFileAndLine)
@@ -43,7 +48,8 @@ TEST(Csv, MalformedInputNamesFileAndLine)
           {"tick,a\n", "m.csv: a header and no rows"},
           {"tick,a\n1,2\n2,nan\n", "m.csv:3: not a finite number: 'nan'"},
           {"tick,a\n1,-inf\n", "m.csv:2: not a finite number"},
-          {"tick;a\n1;2,5\n", "m.csv:1: fields separated by ';'"},
+          {"tick,a\n1;2,5\n", "m.csv:2: fields separated by ';'"},
+          {"tick;a\n1;2.5x\n", "m.csv:2: not a number: '2.5x'"},
           {"tick,a\n1,2,5\n", "m.csv:2: expected 2 fields, found 3 (decimal commas?)"}}) {
         std::istringstream in(c.text);
         try {
@@ -151,6 +157,32 @@ TEST(Csv, UnitsAndTheoryColumns)
                          {"tick", "", ""}}) {
         EXPECT_EQ(ColumnUnit(c.column), c.unit) << c.column;
         EXPECT_EQ(TheoryOf(c.column), c.theoryOf) << c.column;
+    }
+}
+
+TEST(Csv, ChartWordsInEachLanguage)
+{
+    // As the catalogs i18n/po/*.po hold them; Czech is the source.
+    struct Case {
+        Language language;
+        const char* timeAxis;
+        const char* rightAxis;
+        const char* kineticUnit;
+        const char* atWallUnit;
+    };
+    for (const Case c : {Case{Language::Czech, "čas (tiky; sekundy při 100 tikách za sekundu)",
+                              "(pravá osa)", "(px/časová jednotka)²", "částice"},
+                         {Language::English, "time (ticks; seconds at 100 ticks per second)",
+                          "(right axis)", "(px/time unit)²", "particles"},
+                         {Language::Slovak, "čas (tiky; sekundy pri 100 tikoch za sekundu)",
+                          "(pravá os)", "(px/časová jednotka)²", "častice"}}) {
+        SCOPED_TRACE(std::string(CodeOf(c.language)));
+        EXPECT_EQ(LanguageOf(CodeOf(c.language)), c.language);
+        EXPECT_EQ(Words(c.language).TimeAxis, c.timeAxis);
+        EXPECT_EQ(Words(c.language).RightAxis, c.rightAxis);
+        EXPECT_EQ(Words(c.language).Seconds, "s");
+        EXPECT_EQ(ColumnUnit("kinetic", c.language), c.kineticUnit);
+        EXPECT_EQ(ColumnUnit("at_wall", c.language), c.atWallUnit);
     }
 }
 

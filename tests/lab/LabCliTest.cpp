@@ -354,6 +354,79 @@ TEST(LabErrors, BadArgumentsGiveOneLineAndExitTwo)
     }
 }
 
+TEST(LabErrors, MessagesInTheLanguageOfLang)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string says; // as the catalogs i18n/po/*.po hold it
+    };
+    for (const Case& c : {
+             // --lang after the argument at fault still chooses its language.
+             Case{{"run", "brownian", "--temperature", "11", "--lang", "sk"},
+                  "zorbelin-lab: --temperature 11: brownian dovoľuje celé číslo od 1 do 10\n"},
+             {{"run", "--lang=cs", "gas"},
+              "zorbelin-lab: gas: neznámý model; použijte brownian, diffusion, crystal1 nebo "
+              "crystal2\n"},
+             {{"measure", "crystal2", "--lang", "en", "--rdf", "--every", "5"},
+              "zorbelin-lab: --every: --rdf measures the final frame only; leave --every out\n"},
+         }) {
+        const Result r = Lab(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, c.says);
+    }
+    const Result unknown = Lab({"bench", "--lang", "de"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(Lines(unknown.err).size() == 1 && unknown.err.find("--lang") != std::string::npos)
+        << unknown.err;
+}
+
+TEST(LabOutputs, CzechDialectForACzechSpreadsheet)
+{
+    // At tick 0 nothing has moved yet.
+    const Result zero = Lab({"measure", "brownian", "--csv-dialect", "czech"});
+    ASSERT_EQ(zero.exitCode, 0) << zero.err;
+    EXPECT_EQ(zero.out, "\xEF\xBB\xBFtick;msd_x;msd_y;msd;msd_random_walk\n0;0;0;0;0\n");
+    // Otherwise the same table: semicolons for commas, decimal commas.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"measure", "brownian", "--temperature", "5", "--ticks", "30",
+                                   "--every", "10", "--runs", "3"},
+          {"run", "crystal1", "--ticks", "2", "--every", "1"}}) {
+        const Result standard = Lab(args);
+        std::vector<std::string> czechArgs = args;
+        czechArgs.insert(czechArgs.end(), {"--csv-dialect", "czech"});
+        const Result czech = Lab(czechArgs);
+        ASSERT_EQ(czech.exitCode, 0) << czech.err;
+        ASSERT_NE(standard.out.find('.'), std::string::npos) << "a decimal to convert";
+        std::string expected = standard.out;
+        for (char& c : expected)
+            c = c == ',' ? ';' : c == '.' ? ',' : c;
+        EXPECT_EQ(czech.out, "\xEF\xBB\xBF" + expected) << args[0];
+    }
+    // plot reads either, and draws the same chart.
+    const std::vector<std::string> measure{"measure", "brownian", "--temperature", "5",
+                                           "--ticks", "40",       "--every",       "10"};
+    std::vector<std::string> czechMeasure = measure;
+    czechMeasure.insert(czechMeasure.end(), {"--csv-dialect", "czech"});
+    const fs::path a = TempDir() / "standard.png", b = TempDir() / "czech.png";
+    const auto plot = [](const fs::path& png) {
+        return std::vector<std::string>{
+            "plot", "--in", "-", "--columns", "msd,msd_random_walk", "--out", png.string()};
+    };
+    ASSERT_EQ(Lab(plot(a), Lab(measure).out).exitCode, 0);
+    const Result fromCzech = Lab(plot(b), Lab(czechMeasure).out);
+    ASSERT_EQ(fromCzech.exitCode, 0) << fromCzech.err;
+    EXPECT_EQ(ReadFile(a), ReadFile(b));
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"run", "brownian", "--hash", "--csv-dialect", "czech"},
+          {"measure", "brownian", "--csv-dialect", "excel"},
+          {"render", "brownian", "--out", "x.png", "--csv-dialect", "czech"}}) {
+        const Result r = Lab(bad);
+        EXPECT_EQ(r.exitCode, 2) << bad.back();
+        EXPECT_TRUE(Lines(r.err).size() == 1 && r.err.find("--csv-dialect") != std::string::npos)
+            << r.err;
+    }
+}
+
 TEST(LabErrors, AllowedValuesAreNamed)
 {
     struct Case {
@@ -819,7 +892,7 @@ TEST(LabOutputs, PlotRefusesWhatItCannotDraw)
     for (const Case c : {Case{"tick,msd\n", "no rows"},
                          {"tick,msd\n0,0\n1,nan\n", "not a finite number"},
                          {"tick,msd\n0,0\n1,inf\n", "not a finite number"},
-                         {"tick;msd\n0;0,5\n", "';'"},
+                         {"tick,msd\n0;0,5\n", "';'"},
                          {"tick,particle,x,y\n0,1,25,37\n0,2,657,107\n1,1,24,36\n1,2,656,108\n",
                           "a table of run, a row per particle"}}) {
         const fs::path png = TempDir() / "refused.png";
@@ -1051,7 +1124,7 @@ TEST(LabPlot, XColumnLabelsAndRange)
 TEST(LabPlot, UnitsAxesAndLanguage)
 {
     const std::string csv = "tick,msd_window,psi6,entropy\n0,0,0,0\n10,500,0.5,3\n20,900,0.7,4\n";
-    const fs::path cs = TempDir() / "cs.png", en = TempDir() / "en.png";
+    const fs::path cs = TempDir() / "cs.png", en = TempDir() / "en.png", sk = TempDir() / "sk.png";
     const std::vector<std::string> two{"plot", "--in", "-", "--columns", "msd_window,psi6"};
     auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
         args.insert(args.end(), more);
@@ -1063,6 +1136,10 @@ TEST(LabPlot, UnitsAxesAndLanguage)
     EXPECT_NE(QImage(QString::fromStdString(cs.string())),
               QImage(QString::fromStdString(en.string())))
         << "Czech words by default, English with --lang en";
+    ASSERT_EQ(Lab(with(two, {"--out", sk.string(), "--lang", "sk"}), csv).exitCode, 0);
+    EXPECT_NE(QImage(QString::fromStdString(cs.string())),
+              QImage(QString::fromStdString(sk.string())))
+        << "Slovak words with --lang sk";
     EXPECT_EQ(Lab(with(two, {"--out", en.string(), "--log-y"}), csv).exitCode, 0);
     struct Case {
         std::vector<std::string> args;

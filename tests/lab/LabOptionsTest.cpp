@@ -1,5 +1,7 @@
 #include "lab/LabOptions.h"
 
+#include "i18n/Tr.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,13 @@ using namespace zorbelin::lab;
 namespace {
 
 std::vector<std::string_view> Words(std::initializer_list<std::string_view> w) { return w; }
+
+// The lab's messages as the command line prints them by default; every
+// test of this binary reads them in English.
+class EnglishMessages : public ::testing::Environment {
+    void SetUp() override { ASSERT_TRUE(zorbelin::i18n::SetLanguage("en")); }
+};
+const auto* const kEnglish = ::testing::AddGlobalTestEnvironment(new EnglishMessages);
 
 TEST(LabOptions, RunDefaultsAreTheWindowsStartState)
 {
@@ -89,20 +98,28 @@ TEST(LabOptions, ErrorMessagesNameTheArgumentAndWhatIsAllowed)
         std::vector<std::string_view> args;
         const char* named;
         const char* allowed;
+        const char* option; // Option(): where a form shows the message
     };
     const Case cases[] = {
-        {{"brownian", "--temperature", "11"}, "--temperature 11", "1 to 10"},
-        {{"crystal1", "--temperature", "x"}, "--temperature x", "1 to 15"},
-        {{"crystal1", "--lattice", "3"}, "--lattice", "only crystal2"},
-        {{"crystal2", "--lattice", "6"}, "--lattice 6", "1 to 5"},
-        {{"brownian", "--seed", "4294967296"}, "--seed 4294967296", "0 to 4294967295"},
-        {{"brownian", "--ticks", "-1"}, "--ticks -1", "0 to 18446744073709551615"},
-        {{"brownian", "--clock", "step:1"}, "--clock step:1", "step:START:STRIDE"},
-        {{"brownian", "--every"}, "--every", "missing value"},
-        {{"gas"}, "gas", "brownian, diffusion, crystal1 or crystal2"},
-        {{}, "run", "missing MODEL"},
-        {{"brownian", "--speed", "2"}, "--speed", "unknown option"},
-        {{"brownian", "--temperature-at", "0:3"}, "--temperature-at 0:3", "TICK:T"},
+        {{"brownian", "--temperature", "11"}, "--temperature 11", "1 to 10", "--temperature"},
+        {{"crystal1", "--temperature", "x"}, "--temperature x", "1 to 15", "--temperature"},
+        {{"crystal1", "--lattice", "3"}, "--lattice", "only crystal2", "--lattice"},
+        {{"crystal2", "--lattice", "6"}, "--lattice 6", "1 to 5", "--lattice"},
+        {{"brownian", "--seed", "4294967296"}, "--seed 4294967296", "0 to 4294967295", "--seed"},
+        {{"brownian", "--ticks", "-1"}, "--ticks -1", "0 to 18446744073709551615", "--ticks"},
+        {{"brownian", "--clock", "step:1"}, "--clock step:1", "step:START:STRIDE", "--clock"},
+        {{"brownian", "--every"}, "--every", "missing value", "--every"},
+        {{"gas"}, "gas", "brownian, diffusion, crystal1 or crystal2", ""},
+        {{}, "run", "missing MODEL", ""},
+        {{"brownian", "--speed", "2"}, "--speed", "unknown option", ""},
+        {{"brownian", "--temperature-at", "0:3"},
+         "--temperature-at 0:3",
+         "TICK:T",
+         "--temperature-at"},
+        {{"brownian", "--ticks", "5", "--temperature-at", "5:2", "--temperature-at", "5:3"},
+         "--temperature-at 5:3",
+         "tick 5 is already given (--temperature-at 5:2)",
+         "--temperature-at"},
     };
     for (const Case& c : cases) {
         try {
@@ -113,8 +130,52 @@ TEST(LabOptions, ErrorMessagesNameTheArgumentAndWhatIsAllowed)
             EXPECT_NE(message.find(c.named), std::string::npos) << message;
             EXPECT_NE(message.find(c.allowed), std::string::npos) << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+            EXPECT_EQ(e.Option(), c.option) << message;
         }
     }
+}
+
+TEST(LabOptions, MessagesInTheChosenLanguageNameTheOption)
+{
+    struct Case {
+        const char* language;
+        std::vector<std::string_view> args;
+        const char* message; // as the catalogs i18n/po/*.po hold it
+        const char* option;
+    };
+    const Case cases[] = {
+        {"cs",
+         {"brownian", "--runs", "0"},
+         "--runs 0: počet běhů je celé číslo od 1 do 100000",
+         "--runs"},
+        {"sk",
+         {"brownian", "--runs", "0"},
+         "--runs 0: počet behov je celé číslo od 1 do 100000",
+         "--runs"},
+        {"sk",
+         {"crystal1", "--temperature", "16"},
+         "--temperature 16: crystal1 dovoľuje celé číslo od 1 do 15",
+         "--temperature"},
+        {"cs",
+         {"diffusion", "--window", "5"},
+         "--window: diffusion nemá měření v okně; --window berou jen crystal1 a crystal2",
+         "--window"},
+        {"sk",
+         {"gas"},
+         "gas: neznámy model; použite brownian, diffusion, crystal1 alebo crystal2",
+         ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(zorbelin::i18n::SetLanguage(c.language));
+        try {
+            ParseMeasure(c.args);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.Option(), c.option) << c.message;
+        }
+    }
+    ASSERT_TRUE(zorbelin::i18n::SetLanguage("en"));
 }
 
 TEST(LabOptions, Render)

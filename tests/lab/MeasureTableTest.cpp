@@ -15,9 +15,12 @@ MeasuredFrames Rows(std::vector<std::uint64_t> ticks, std::vector<std::vector<do
 
 std::string Csv(const MeasuredFrames& frames)
 {
-    OutputBuffer out;
-    WriteMeasureRows(out, frames);
-    return out.Take();
+    std::string text;
+    {
+        OutputBuffer out(text);
+        WriteMeasureRows(out, frames);
+    }
+    return text;
 }
 
 // A row is the mean over every run, and only complete rows are given: the

@@ -148,6 +148,34 @@ TEST(OutputBuffer, NumbersAsTheCsvWantsThem)
               "-2147483648,18446744073709551615\n");
 }
 
+TEST(OutputBuffer, CzechDialectForASpreadsheetOfACzechLocale)
+{
+    // The same rows in both dialects, the bytes written out by hand.
+    auto table = [](CsvDialect dialect) {
+        std::string text;
+        {
+            OutputBuffer out(text, dialect);
+            out.Header("tick,msd,vx");
+            out.Unsigned(1500);
+            out.Separator();
+            out.Double(845.83);
+            out.Separator();
+            out.Extended(-0.5L);
+            out.EndRow();
+            out.Unsigned(0);
+            out.Separator();
+            out.Double(2.5e-7);
+            out.Separator();
+            out.Extended(15.0L);
+            out.EndRow();
+        }
+        return text;
+    };
+    EXPECT_EQ(table(CsvDialect::Standard), "tick,msd,vx\n1500,845.83,-0.5\n0,2.5e-07,15\n");
+    EXPECT_EQ(table(CsvDialect::Czech),
+              "\xEF\xBB\xBFtick;msd;vx\n1500;845,83;-0,5\n0;2,5e-07;15\n");
+}
+
 TEST(OutputBuffer, LargeOutputArrivesWhole)
 {
     const std::string text = Captured([](OutputBuffer& o) {

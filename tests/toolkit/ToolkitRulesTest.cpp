@@ -6,10 +6,13 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 
+#include "i18n/Tr.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -396,6 +399,33 @@ TEST_F(RulesTest, AFailingHandlerShowsOneBoxFromTheNextTurn)
     EXPECT_EQ(app_.ErrorsShown(), 1);
     EXPECT_EQ(app_.ErrorsDropped(), 1);
     EXPECT_FALSE(app_.ErrorBoxOpen());
+}
+
+// The box's own texts come from the catalogs; the source language shows
+// them as the program always has.
+TEST_F(RulesTest, TheErrorBoxSpeaksTheChosenLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* overflow;
+        const char* unknown;
+    };
+    for (const Case& c :
+         {Case{"cs", "error box: Floating point overflow.", "error box: Unknown error."},
+          {"sk", "error box: Pretečenie v pohyblivej rádovej čiarke.",
+           "error box: Neznáma chyba."}}) {
+        ASSERT_TRUE(i18n::SetLanguage(c.language));
+        for (const auto& [fail, shown] :
+             {std::pair<std::function<void()>, const char*>{
+                  [] { throw std::runtime_error("Floating point overflow"); }, c.overflow},
+              {[] { throw 42; }, c.unknown}}) {
+            Log.clear();
+            app_.Dispatch(fail);
+            app_.HandleMessage();
+            EXPECT_EQ(Log, std::vector<std::string>{shown});
+        }
+    }
+    ASSERT_TRUE(i18n::SetLanguage("cs"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cstdlib>
 #include <typeinfo>
 
 using namespace zorbelin;
@@ -98,6 +99,55 @@ TEST_F(ProgramTest, WindowsReadAsFrameOrDialogByNameAndModalState)
               }});
     EXPECT_FALSE(modal(Form6));
     EXPECT_FALSE(modal(Form7));
+}
+
+// A screen reader over AT-SPI highlights a control in the screen's device
+// pixels: at a scale (QT_SCALE_FACTOR, as AccessiblePositionsAtScale runs
+// this) a control's rectangle is its place on the window times the scale.
+TEST_F(ProgramTest, ScreenRectanglesAreInDevicePixels)
+{
+    bool set = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
+    if (!set)
+        scale = 1;
+    ShowMainMenu();
+    RunSteps(
+        {[] { Click(Form1->BitBtn4); }, [] { Click(Form8->BitBtn1); },
+         [scale] {
+             const QPoint window = WidgetOf(Form9)->geometry().topLeft();
+             const auto devicePixels = [&](TBounds b, QPoint from) {
+                 return QRect(qRound((from.x() + b.Left) * scale),
+                              qRound((from.y() + b.Top) * scale), qRound(b.Width * scale),
+                              qRound(b.Height * scale));
+             };
+             struct Item {
+                 QWidget* widget;
+                 QRect expected;
+             };
+             const Item items[] = {
+                 {WidgetOf(Form9),
+                  devicePixels({0, 0, TForm::kClientWidth, TForm::kClientHeight}, window)},
+                 {WidgetOf(Form9->BitBtn2), devicePixels(Form9->BitBtn2->Bounds(), window)},
+                 {WidgetOf(Form9->ScrollBar2), devicePixels(Form9->ScrollBar2->Bounds(), window)},
+                 {WidgetOf(Form9->Image1), devicePixels(Form9->Image1->Bounds(), window)},
+                 {WidgetOf(Form9->Label2), devicePixels(Form9->Label2->Bounds(), window)},
+             };
+             for (const Item& item : items) {
+                 const QRect got = Of(item.widget)->rect();
+                 // Within a pixel of rounding.
+                 EXPECT_LE((got.topLeft() - item.expected.topLeft()).manhattanLength(), 2)
+                     << item.widget->metaObject()->className() << " at " << got.x() << ","
+                     << got.y() << ", expected " << item.expected.x() << "," << item.expected.y();
+                 EXPECT_LE(std::abs(got.width() - item.expected.width()) +
+                               std::abs(got.height() - item.expected.height()),
+                           2);
+             }
+             // The reader's point goes to the control there.
+             const QRect bar = items[2].expected;
+             EXPECT_EQ(Of(WidgetOf(Form9))->childAt(bar.center().x(), bar.center().y()),
+                       Of(WidgetOf(Form9->ScrollBar2)));
+             Click(Form9->BitBtn3);
+         }});
 }
 
 TEST_F(ProgramTest, ScrollBarsAndReadOutsSayTheirSettingAndValue)

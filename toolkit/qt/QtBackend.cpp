@@ -81,7 +81,7 @@ void QtBackend::Initialize()
 {
     InstallFontSubstitutions();
     QApplication::setPalette(KeepColoursWhenDisabled(QApplication::palette()));
-    InstallAccessibleImages();
+    InstallAccessibleControls();
     InstallAccessibleForms();
 }
 

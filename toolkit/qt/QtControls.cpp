@@ -7,6 +7,7 @@
 #include "toolkit/Form.h"
 
 #include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
@@ -15,11 +16,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 
+#include <utility>
 #include <vector>
 
 namespace zorbelin::toolkit::qt {
@@ -78,10 +81,88 @@ void DrawFocusFrame(QWidget* widget, QRect frame)
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
 }
 
-QAccessibleInterface* AccessibleImages(const QString&, QObject* object)
+// A control as a screen reader reads it (Qt's own interfaces report the
+// unscaled place): a button by its caption with "press", a text line or
+// paragraph as text, a scroll bar with its value, a picture by its name.
+class AccessibleControl final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    AccessibleControl(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role)
+    {
+        if (role == QAccessible::Button)
+            addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QRect rect() const override { return DevicePixels(QAccessibleWidget::rect(), widget()); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind != QAccessible::Name || !text.isEmpty())
+            return text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget()))
+            return QString(button->text()).remove(QLatin1Char('&'));
+        if (auto* label = qobject_cast<QLabel*>(widget()))
+            return label->text();
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (auto* button = qobject_cast<QPushButton*>(widget())) {
+            state.pressed = button->isDown();
+            state.defaultButton = button->isDefault();
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (role() == QAccessible::Button && widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && widget()->isEnabled())
+            static_cast<QAbstractButton*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && Slider())
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return Slider()->value(); }
+    void setCurrentValue(const QVariant& value) override { Slider()->setValue(value.toInt()); }
+    QVariant maximumValue() const override { return Slider()->maximum(); }
+    QVariant minimumValue() const override { return Slider()->minimum(); }
+    QVariant minimumStepSize() const override { return Slider()->singleStep(); }
+
+private:
+    QAbstractSlider* Slider() const { return qobject_cast<QAbstractSlider*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleControls(const QString& className, QObject* object)
 {
-    if (auto* image = dynamic_cast<QtImage*>(object))
-        return new QAccessibleWidget(image, QAccessible::Graphic);
+    // Qt may ask while the widget is still being built, as the Qt class it
+    // is built on: its form tells that it is a control.
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !dynamic_cast<QtForm*>(widget->parentWidget()))
+        return nullptr;
+    static const std::pair<QLatin1StringView, QAccessible::Role> kRoles[] = {
+        {QLatin1StringView("QPushButton"), QAccessible::Button},
+        {QLatin1StringView("QLabel"), QAccessible::StaticText},
+        {QLatin1StringView("QScrollBar"), QAccessible::ScrollBar},
+        {QLatin1StringView("QWidget"), QAccessible::Graphic}, // an image control
+    };
+    for (const auto& [name, role] : kRoles)
+        if (className == name)
+            return new AccessibleControl(widget, role);
     return nullptr;
 }
 
@@ -101,11 +182,23 @@ QPalette KeepColoursWhenDisabled(QPalette palette)
     return palette;
 }
 
-void InstallAccessibleImages()
+QRect DevicePixels(const QRect& rect, const QWidget* widget)
+{
+    const QScreen* screen = widget ? widget->screen() : nullptr;
+    const qreal ratio = widget ? widget->devicePixelRatioF() : 1;
+    if (!screen || ratio == 1)
+        return rect;
+    // A screen's top left corner is the same in both.
+    const QPointF origin = screen->geometry().topLeft();
+    const QPointF topLeft = origin + (QPointF(rect.topLeft()) - origin) * ratio;
+    return {topLeft.toPoint(), (QSizeF(rect.size()) * ratio).toSize()};
+}
+
+void InstallAccessibleControls()
 {
     // Once per application object: Qt forgets its factories with it.
-    QAccessible::removeFactory(AccessibleImages);
-    QAccessible::installFactory(AccessibleImages);
+    QAccessible::removeFactory(AccessibleControls);
+    QAccessible::installFactory(AccessibleControls);
 }
 
 QtButton::QtButton(TBitBtn& button, QWidget* parent, std::string_view caption, TBounds bounds,

@@ -19,10 +19,14 @@ QString Utf8(std::string_view text);
 // A disabled window only refuses input: it is drawn as when enabled.
 QPalette KeepColoursWhenDisabled(QPalette palette);
 
-// Screen readers (AT-SPI through Qt) read an image control as a picture with
-// its accessible name, and a form as a frame or dialog with its name and
-// modal state.
-void InstallAccessibleImages();
+// Screen readers (AT-SPI through Qt) read the controls by their roles and
+// names (an image control as a picture with its accessible name), and a form
+// as a frame or dialog with its name and modal state.
+void InstallAccessibleControls();
+
+// A screen rectangle in the screen's device pixels, where an AT-SPI screen
+// reader expects it: Qt's rectangles are in scaled pixels.
+QRect DevicePixels(const QRect& rect, const QWidget* widget);
 
 // What every control's widget does as a peer.
 template <class Widget, class Peer> class QtControl : public Widget, public Peer {

@@ -76,6 +76,7 @@ public:
         : QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
                                                                    : QAccessible::Window)
     {}
+    QRect rect() const override { return DevicePixels(QAccessibleWidget::rect(), widget()); }
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
@@ -266,10 +267,19 @@ void QtForm::KeepFixedSize()
         setWindowState(windowState() & ~kSizeChangingStates);
     if (size() != minimumSize())
         resize(minimumSize());
-    // Undoing full screen, some window managers restack the owner's dialogs
-    // above the chain's top.
-    if (const std::vector<QtForm*> chain = ShownChain(); !chain.empty())
-        chain.back()->raise();
+    // Going full screen, some window managers lift the window's owners into
+    // the "above" layer with it and leave them there when it comes back
+    // (fluxbox), or restack a dialog below its owner or over the chain's top
+    // (xfwm4): the chain goes back to one layer, stacked in order.
+    const std::vector<QtForm*> chain = ShownChain();
+    if (chain.empty())
+        return;
+    if (!HasNetWmState(chain.back(), "_NET_WM_STATE_ABOVE"))
+        for (QtForm* form : chain)
+            if (form != chain.back() && HasNetWmState(form, "_NET_WM_STATE_ABOVE"))
+                RemoveNetWmState(form, "_NET_WM_STATE_ABOVE");
+    for (QtForm* form : chain)
+        form->raise();
 }
 
 void QtForm::HandOnActivation(int tries)

@@ -13,4 +13,10 @@ namespace zorbelin::toolkit::qt {
 // them when it is withdrawn, and Qt merges its own states into them.
 void AddInitialNetWmStates(QWidget* window, std::initializer_list<const char*> states);
 
+// Whether the window manager reports the EWMH state on a mapped window.
+bool HasNetWmState(QWidget* window, const char* state);
+
+// Asks the window manager to drop an EWMH state from a mapped window.
+void RemoveNetWmState(QWidget* window, const char* state);
+
 } // namespace zorbelin::toolkit::qt

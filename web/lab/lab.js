@@ -172,7 +172,8 @@ var ZbLab = (function () {
   // Resolves with the command line's message for the words, or null when
   // measure (and render, for render words) takes them.
   function check(words, renderWords) {
-    return ask({ kind: "check", words: words.join("\n"), render: renderWords ? renderWords.join("\n") : "" })
+    return ask({ kind: "check", words: words.join("\n"), render: renderWords ? renderWords.join("\n") : "",
+                 lang: typeof zbLanguage === "string" ? zbLanguage : "cs" })
       .then(function (d) { return d.ok ? null : { text: d.text, option: d.option }; });
   }
 
@@ -289,6 +290,7 @@ var ZbLab = (function () {
     function keepTable(m, job) {
       var answer = { id: job.id };
       if (job.kind === "check") {
+        m.ccall("LabLanguage", null, ["string"], [job.lang]);
         answer.ok = !!m.ccall("LabCheck", "number", ["string", "string"], [job.words, job.render]);
         answer.text = m.UTF8ToString(m._LabMessage());
         answer.option = m.UTF8ToString(m._LabOption());
@@ -303,7 +305,11 @@ var ZbLab = (function () {
         m._LabTableAdd(job.run, job.count, at);
         m._free(at);
       } else if (job.kind === "csv") {
-        answer.csv = m.UTF8ToString(m._LabTableCsv());
+        // Decoded by hand: UTF8ToString drops the Czech table's byte-order mark.
+        var at = m._LabTableCsv(job.czech ? 1 : 0), end = at;
+        while (m.HEAPU8[end])
+          ++end;
+        answer.csv = new TextDecoder("utf-8", { ignoreBOM: true }).decode(m.HEAPU8.subarray(at, end));
       } else if (job.kind === "chart") {
         answer.json = m.UTF8ToString(m.ccall("LabChart", "number", ["string", "number"], [job.spec, job.most]));
       }
@@ -581,6 +587,7 @@ var ZbLab = (function () {
       });
     })(0);
     $("lab-csv").disabled = false;
+    $("lab-csv-czech").disabled = false;
     $("lab-rows").textContent = tr("Řádků tabulky:") + " " + table.rows.length;
   }
 
@@ -597,8 +604,10 @@ var ZbLab = (function () {
   }
 
   // Resolves with the table as `zorbelin-lab measure` writes it.
-  function csv() {
-    return ask({ kind: "csv" }).then(function (d) { return d.csv; });
+  // For a Czech spreadsheet (`czech`): semicolons, decimal commas, UTF-8
+  // with its byte-order mark, as `--csv-dialect czech` writes it.
+  function csv(czech) {
+    return ask({ kind: "csv", czech: !!czech }).then(function (d) { return d.csv; });
   }
 
   function fileName(extension) {
@@ -827,6 +836,9 @@ var ZbLab = (function () {
     $("lab-stop").addEventListener("click", stop);
     $("lab-csv").addEventListener("click", function () {
       csv().then(function (text) { download(new Blob([text], { type: kCsvMime }), fileName("csv")); });
+    });
+    $("lab-csv-czech").addEventListener("click", function () {
+      csv(true).then(function (text) { download(new Blob([text], { type: kCsvMime }), fileName("cs.csv")); });
     });
     $("lab-field-tick").addEventListener("input", showFieldTick);
     $("lab-field-show").addEventListener("click", showField);

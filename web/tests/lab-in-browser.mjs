@@ -3,7 +3,7 @@
 // učitele" clicked, the form filled in and "Měřit" clicked.
 // - a measure of each model (ensembles spread over the workers, a clock, a
 //   temperature change, a window, g(r)) gives the CSV `zorbelin-lab measure` prints
-//   for the same words, byte for byte;
+//   for the same words, byte for byte, also for a Czech spreadsheet;
 // - the field at a sampled tick, and the PNG the page saves of it, have the
 //   pixels `zorbelin-lab render` paints, and so have the frames of a GIF;
 // - Stop in the middle keeps the rows measured so far: the first rows of the
@@ -217,6 +217,11 @@ async function Main() {
       } else {
         console.log(`ok   measure ${words.join(" ")}: ${Lines(expected).length - 1} rows equal (${pageMs} ms in the page)`);
       }
+      const czech = await s.eval("ZbLab.csv(true)");
+      const czechExpected = native("measure", [...words, "--csv-dialect", "czech"]);
+      if (czech !== czechExpected)
+        failures.push(`measure ${words.join(" ")} --csv-dialect czech: the page's table begins ` +
+          `${JSON.stringify(czech.slice(0, 60))}, the command line's ${JSON.stringify(czechExpected.slice(0, 60))}`);
       // The charts, in plot's layout, name the measured quantity.
       const named = m.rdf ? "g(r)" : { brownian: "střední kvadratické posunutí (px²)", diffusion: "entropie míšení (k)",
         crystal1: "střední kvadratické posunutí za okno W tiků (px²)", crystal2: "střední kvadratické posunutí za okno W tiků (px²)" }[m.model];
@@ -335,7 +340,7 @@ async function Main() {
       const shown = await s.eval(`document.getElementById("lab-${bad.field}-msg").textContent`);
       await sleep(100);
       const state = await s.state();
-      const cli = spawnSync(lab, ["measure", ...Words(settings)], { encoding: "utf8" });
+      const cli = spawnSync(lab, ["measure", ...Words(settings), "--lang", "cs"], { encoding: "utf8" });
       const expected = cli.stderr.trim().replace(/^zorbelin-lab: /, "");
       if (state.measuring || state.table !== before.table || state.csv !== before.csv)
         failures.push(`bad ${bad.field}: a measure started`);
