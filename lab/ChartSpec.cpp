@@ -1,5 +1,6 @@
 #include "ChartSpec.h"
 
+#include "DecimalText.h"
 #include "SafeFile.h"
 #include "Say.h"
 
@@ -79,10 +80,10 @@ CsvTable ReadCsv(std::istream& in, const std::string& name)
                 std::replace(number.begin(), number.end(), ',', '.');
                 f = number;
             }
-            double v = 0;
-            const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
-            if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size())
+            const auto r = ReadDecimal(f);
+            if (!r || r->Length != f.size())
                 fail(Say("není číslo: '{1}'", {field}));
+            const double v = r->Value;
             if (!std::isfinite(v))
                 fail(Say("není konečné číslo: '{1}'", {field}));
             row.push_back(v);

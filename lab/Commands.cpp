@@ -7,6 +7,7 @@
 #include "ImageOutput.h"
 #include "LabErrors.h"
 #include "LabOptions.h"
+#include "MeasureTable.h"
 #include "Measurements.h"
 #include "ModelRunner.h"
 #include "OutputBuffer.h"
@@ -39,8 +40,7 @@ struct Abandoned {};
 
 int CommandRdf(const MeasureSettings& settings, OutputBuffer& out, Progress& progress)
 {
-    const int shells = kRdfShells;
-    std::vector<long double> sums(shells, 0.0L);
+    EnsembleMeans g(settings.Runs);
     RunEnsemble(
         settings.Runs, EnsembleThreads(settings.Runs, settings.Threads),
         [&](int r, auto stopped) {
@@ -55,20 +55,13 @@ int CommandRdf(const MeasureSettings& settings, OutputBuffer& out, Progress& pro
                 },
                 &progress);
             const FrameView f = runner.Frame();
-            return RadialDistribution(f.X, f.Y, static_cast<double>(f.FieldWidth * f.FieldHeight),
-                                      shells);
+            return MeasuredFrames{
+                {run.Ticks},
+                {RadialDistribution(f.X, f.Y, static_cast<double>(f.FieldWidth * f.FieldHeight),
+                                    kRdfShells)}};
         },
-        [&](int, std::vector<double>&& g) {
-            for (int k = 0; k < shells; ++k)
-                sums[k] += g[k];
-        });
-    out.Header("r,g");
-    for (int k = 0; k < shells; ++k) {
-        out.Double(k + 0.5);
-        out.Separator();
-        out.Double(static_cast<double>(sums[k] / settings.Runs));
-        out.EndRow();
-    }
+        [&](int r, MeasuredFrames&& frames) { g.Add(r, std::move(frames)); });
+    WriteRdfTable(out, g.Means().Values.front());
     return Finish(out);
 }
 
@@ -88,74 +81,42 @@ int CommandMeasure(const MeasureSettings& settings, std::FILE* stdOut, std::FILE
         return CommandRdf(settings, out, progress);
     out.Header(FrameMeasurer(settings.Run, settings.Window).Header());
     if (settings.Runs == 1) {
-        FrameMeasurer measurer(settings.Run, settings.Window);
+        FrameRecorder recorder(settings.Run, settings.Window);
         core::NullCanvas canvas;
         ModelRunner runner(settings.Run, canvas);
         RunPrintedFrames(
             runner, settings.Run,
             [&](std::uint64_t tick) {
-                if (tick == 0)
-                    measurer.Start(runner.Frame());
-                WriteMeasureRow(out, tick, measurer.Values(tick, runner.Frame()));
-                out.EndFrame();
+                recorder.Frame(tick, runner.Frame());
+                WriteMeasureRows(out, recorder.Take());
                 if (out.Failed())
                     ThrowWriteError(Say("standardní výstup"), out.Error());
             },
-            [&](std::uint64_t tick) { measurer.Observe(tick, runner.Frame()); }, &progress);
+            [&](std::uint64_t tick) { recorder.Observe(tick, runner.Frame()); }, &progress);
         return Finish(out);
     }
-    // Every run prints the same frames; sum them frame by frame, in the
-    // order of the runs.
-    struct Frames {
-        std::vector<std::uint64_t> Ticks;
-        std::vector<std::vector<double>> Values;
-    };
-    std::vector<std::uint64_t> ticks;
-    // Summed in extended precision so that a mean of decimal values reads
-    // back short: 845.83, not 845.8300000000002.
-    std::vector<std::vector<long double>> sums;
+    // Every run prints the same frames; summed frame by frame, in the order
+    // of the runs.
+    EnsembleMeans means(settings.Runs);
     RunEnsemble(
         settings.Runs, EnsembleThreads(settings.Runs, settings.Threads),
         [&](int r, auto stopped) {
             const RunSettings run = NthRun(settings.Run, r);
-            FrameMeasurer measurer(run, settings.Window);
+            FrameRecorder recorder(run, settings.Window);
             core::NullCanvas canvas;
             ModelRunner runner(run, canvas);
-            Frames frames;
             RunPrintedFrames(
-                runner, run,
-                [&](std::uint64_t tick) {
-                    if (tick == 0)
-                        measurer.Start(runner.Frame());
-                    frames.Ticks.push_back(tick);
-                    frames.Values.push_back(measurer.Values(tick, runner.Frame()));
-                },
+                runner, run, [&](std::uint64_t tick) { recorder.Frame(tick, runner.Frame()); },
                 [&](std::uint64_t tick) {
                     if (stopped())
                         throw Abandoned{};
-                    measurer.Observe(tick, runner.Frame());
+                    recorder.Observe(tick, runner.Frame());
                 },
                 &progress);
-            return frames;
+            return recorder.Take();
         },
-        [&](int r, Frames&& frames) {
-            if (r == 0) {
-                ticks = std::move(frames.Ticks);
-                for (const auto& values : frames.Values)
-                    sums.emplace_back(values.begin(), values.end());
-                return;
-            }
-            for (std::size_t f = 0; f < sums.size(); ++f)
-                for (std::size_t c = 0; c < sums[f].size(); ++c)
-                    sums[f][c] += frames.Values[f][c];
-        });
-    for (std::size_t f = 0; f < ticks.size(); ++f) {
-        std::vector<double> means;
-        for (const long double sum : sums[f])
-            means.push_back(static_cast<double>(sum / settings.Runs));
-        WriteMeasureRow(out, ticks[f], means);
-        out.EndFrame();
-    }
+        [&](int r, MeasuredFrames&& frames) { means.Add(r, std::move(frames)); });
+    WriteMeasureRows(out, means.Means());
     return Finish(out);
 }
 

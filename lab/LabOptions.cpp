@@ -1,5 +1,6 @@
 #include "LabOptions.h"
 
+#include "DecimalText.h"
 #include "SafeFile.h"
 #include "Say.h"
 
@@ -88,15 +89,22 @@ CLI::Validator Whole(std::string option, std::uint64_t min, std::uint64_t max,
         std::move(option), min, [max] { return max; }, [allowed] { return Say(allowed); });
 }
 
+// The same digits on every platform: the browser's C++ library reads no
+// floating-point numbers with from_chars.
+std::optional<double> ParseReal(const std::string& text)
+{
+    const auto r = ReadDecimal(text);
+    if (!r || r->Length != text.size() || !std::isfinite(r->Value))
+        return std::nullopt;
+    return r->Value;
+}
+
 // A finite number such as 100 or 2.5.
 CLI::Validator Finite(std::string option)
 {
     return CLI::Validator(
         [=](std::string& value) -> std::string {
-            double v = 0;
-            const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() ||
-                !std::isfinite(v))
+            if (!ParseReal(value))
                 Fail(option, Say("{1} {2}: konečné číslo, např. 100 nebo 2.5", {option, value}));
             return {};
         },

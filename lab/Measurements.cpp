@@ -1,5 +1,7 @@
 #include "Measurements.h"
 
+#include "core/Numeric.h"
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -37,18 +39,20 @@ double RandomWalkMsd(std::int64_t halfStep, std::uint64_t ticks)
 double RandomWalkMsd(std::int32_t temperature, std::span<const TemperatureChange> changes,
                      std::uint64_t ticks)
 {
-    // Per tick h (h + 1) summed exactly, scaled by 2/3 once.
-    long double sum = 0;
+    // Per tick h (h + 1) summed exactly, scaled by 2/3 once; in extended
+    // precision, emulated where there is no x87, so every platform rounds
+    // alike.
+    core::Extended sum = 0;
     std::uint64_t from = 1; // the first tick at `temperature`
-    long double h = temperature;
+    core::Extended h = temperature;
     for (const TemperatureChange& c : changes) {
         if (c.Tick > ticks)
             break;
-        sum += static_cast<long double>(c.Tick - from) * h * (h + 1);
+        sum += static_cast<core::Extended>(c.Tick - from) * h * (h + 1);
         from = c.Tick;
         h = c.Temperature;
     }
-    sum += static_cast<long double>(ticks + 1 - from) * h * (h + 1);
+    sum += static_cast<core::Extended>(ticks + 1 - from) * h * (h + 1);
     return static_cast<double>(2 * sum / 3);
 }
 
@@ -112,11 +116,12 @@ CrystalMeasures MeasureCrystal(const FrameView& frame)
     const int n = frame.Count();
     if (n == 0)
         return m;
-    long double kinetic = 0;
-    long double mx = 0, my = 0;
+    // In the x87's extended precision, also where it is emulated (the
+    // browser's lab), so that every platform gives the same digits.
+    core::Extended kinetic = 0;
+    core::Extended mx = 0, my = 0;
     for (int i = 0; i < n; ++i) {
-        kinetic += static_cast<long double>(
-            (frame.VX[i] * frame.VX[i] + frame.VY[i] * frame.VY[i]) / core::Extended(2));
+        kinetic += (frame.VX[i] * frame.VX[i] + frame.VY[i] * frame.VY[i]) / core::Extended(2);
         mx += frame.X[i];
         my += frame.Y[i];
     }
@@ -125,10 +130,10 @@ CrystalMeasures MeasureCrystal(const FrameView& frame)
     // every distance below.
     mx /= n;
     my /= n;
-    long double spread = 0;
+    core::Extended spread = 0;
     for (int i = 0; i < n; ++i)
         spread += (frame.X[i] - mx) * (frame.X[i] - mx) + (frame.Y[i] - my) * (frame.Y[i] - my);
-    m.GyrationRadius = static_cast<double>(std::sqrt(spread / n));
+    m.GyrationRadius = static_cast<double>(core::Sqrt(spread / n));
 
     if (n > 1) {
         double nearestSum = 0;
@@ -176,13 +181,20 @@ double Psi6(std::span<const std::int32_t> x, std::span<const std::int32_t> y)
             const std::int64_t dx = std::int64_t{x[j]} - x[i], dy = std::int64_t{y[j]} - y[i];
             if (100 * (dx * dx + dy * dy) >= 169 * nearest)
                 continue;
-            const double angle = 6 * std::atan2(static_cast<double>(dy), static_cast<double>(dx));
-            re += std::cos(angle);
-            im += std::sin(angle);
+            // e^{6i theta} = (dx + i dy)^6 / r^6, in whole numbers (below
+            // 2^60 in the field) and one rounded division: no libm function,
+            // whose last bits differ from one C library to another, so that
+            // the browser's lab gives the command line's digits.
+            const std::int64_t re2 = dx * dx - dy * dy, im2 = 2 * dx * dy;
+            const std::int64_t re3 = re2 * dx - im2 * dy, im3 = re2 * dy + im2 * dx;
+            const std::int64_t r2 = dx * dx + dy * dy;
+            const auto r6 = static_cast<double>(r2 * r2 * r2);
+            re += static_cast<double>(re3 * re3 - im3 * im3) / r6;
+            im += static_cast<double>(2 * re3 * im3) / r6;
             ++bonds;
         }
     }
-    return bonds == 0 ? 0 : std::hypot(re, im) / static_cast<double>(bonds);
+    return bonds == 0 ? 0 : std::sqrt(re * re + im * im) / static_cast<double>(bonds);
 }
 
 double MeanSquaredDisplacement(std::span<const std::int32_t> x, std::span<const std::int32_t> y,

@@ -1,5 +1,7 @@
 #include "OutputBuffer.h"
 
+#include "DecimalText.h"
+
 #include "core/ExtendedText.h"
 #include <cerrno>
 
@@ -52,10 +54,8 @@ void OutputBuffer::Extended(core::Extended value)
 
 void OutputBuffer::Double(double value)
 {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
     const std::size_t from = text_.size();
-    text_.append(buf, r.ptr);
+    text_ += ShortestText(value);
     Decimal(from);
 }
 

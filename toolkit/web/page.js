@@ -128,7 +128,7 @@ var Zb = (function () {
     attach: function (element) {
       desk = element;
       document.addEventListener("keydown", function (e) {
-        if (over || e.altKey || e.ctrlKey || e.metaKey || !(e.key in KEYS))
+        if (over || api.away || e.altKey || e.ctrlKey || e.metaKey || !(e.key in KEYS))
           return;
         e.preventDefault();
         if (e.repeat && !(e.key in REPEATING))
@@ -138,7 +138,7 @@ var Zb = (function () {
       // The program has acted on the key already: a focused button must not
       // click itself on Space's release.
       document.addEventListener("keyup", function (e) {
-        if (!over && e.key in KEYS)
+        if (!over && !api.away && e.key in KEYS)
           e.preventDefault();
       });
     },
@@ -483,7 +483,9 @@ var Zb = (function () {
       if (Module.onProgramEnd)
         Module.onProgramEnd();
     },
-    test: function (kind, value) { post(-1, kind, value); }
+    test: function (kind, value) { post(-1, kind, value); },
+    // The page shows something else (the teacher's lab): keys are its own.
+    away: false
   };
   return api;
 })();

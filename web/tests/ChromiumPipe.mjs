@@ -111,6 +111,21 @@ export class ChromiumPipe {
     return { targetId, sessionId };
   }
 
+  // What a page does that a test forbids: its network requests and the
+  // errors and warnings of its console, collected as they come.
+  watch(page) {
+    const seen = { errors: [], requests: [] };
+    this.on((method, params, sessionId) => {
+      if (sessionId !== page.sessionId) return;
+      if (method === "Network.requestWillBeSent") seen.requests.push(params.request.url);
+      if (method === "Runtime.exceptionThrown")
+        seen.errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
+      if (method === "Runtime.consoleAPICalled" && (params.type === "error" || params.type === "warning"))
+        seen.errors.push(params.args.map((a) => a.value ?? a.description).join(" "));
+    });
+    return seen;
+  }
+
   async navigate(page, url, timeoutMs = 30000) {
     const loaded = this.waitFor("Page.loadEventFired", page.sessionId, timeoutMs);
     const result = await this.send("Page.navigate", { url }, page.sessionId);

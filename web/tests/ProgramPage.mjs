@@ -20,16 +20,7 @@ export class Session {
   constructor(browser, page) {
     this.browser = browser;
     this.page = page;
-    this.errors = [];
-    this.requests = [];
-    browser.on((method, params, sessionId) => {
-      if (sessionId !== page.sessionId) return;
-      if (method === "Network.requestWillBeSent") this.requests.push(params.request.url);
-      if (method === "Runtime.exceptionThrown")
-        this.errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
-      if (method === "Runtime.consoleAPICalled" && (params.type === "error" || params.type === "warning"))
-        this.errors.push(params.args.map((a) => a.value ?? a.description).join(" "));
-    });
+    ({ errors: this.errors, requests: this.requests } = browser.watch(page));
   }
 
   static async open(browser, file, search = "", screen = { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false }) {
