@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,43 +168,49 @@ struct Segment {
 };
 
 // Long runs through every temperature class and lattice setting, changed
-// between ticks while the crystal moves; back to earlier settings too.
-TEST(FastDynamics, MatchesTheLiteralStepThroughChangingSettings)
+// between ticks while the crystal moves; back to earlier settings too. One
+// test a run, so that they run side by side.
+const Segment kCrystal2Segments[] = {{1, 2, 12}, {3, 1, 6}, {8, 5, 6},  {15, 3, 6}, {1, 4, 6},
+                                     {3, 2, 4},  {1, 2, 4}, {15, 5, 4}, {8, 1, 4},  {15, 2, 4},
+                                     {1, 5, 4},  {3, 3, 4}, {8, 4, 4},  {1, 1, 8},  {15, 1, 2},
+                                     {3, 4, 2},  {1, 3, 2}, {8, 3, 2},  {3, 5, 6}};
+const Segment kCrystal1Segments[] = {{1, 0, 150}, {3, 0, 100}, {8, 0, 100}, {15, 0, 100},
+                                     {1, 0, 100}, {15, 0, 50}, {3, 0, 50},  {8, 0, 50}};
+
+struct ChangingRun {
+    const char* name;
+    const CrystalParams* params;
+    std::span<const Segment> segments;
+    std::uint32_t seed;
+    bool stir;
+};
+
+class ChangingSettings : public testing::TestWithParam<ChangingRun> {};
+
+TEST_P(ChangingSettings, MatchesTheLiteralStep)
 {
-    const Segment crystal2[] = {{1, 2, 12}, {3, 1, 6}, {8, 5, 6},  {15, 3, 6}, {1, 4, 6},
-                                {3, 2, 4},  {1, 2, 4}, {15, 5, 4}, {8, 1, 4},  {15, 2, 4},
-                                {1, 5, 4},  {3, 3, 4}, {8, 4, 4},  {1, 1, 8},  {15, 1, 2},
-                                {3, 4, 2},  {1, 3, 2}, {8, 3, 2},  {3, 5, 6}};
-    const Segment crystal1[] = {{1, 0, 150}, {3, 0, 100}, {8, 0, 100}, {15, 0, 100},
-                                {1, 0, 100}, {15, 0, 50}, {3, 0, 50},  {8, 0, 50}};
-    struct Run {
-        const CrystalParams& params;
-        const Segment* begin;
-        const Segment* end;
-        std::uint32_t seed;
-        bool stir;
-    } runs[] = {
-        {kCrystal2, std::begin(crystal2), std::end(crystal2), 12345u, false},
-        {kCrystal2, std::begin(crystal2), std::end(crystal2), 777u, true},
-        {kCrystal1, std::begin(crystal1), std::end(crystal1), 4242u, false},
-        {kCrystal1, std::begin(crystal1), std::end(crystal1), 99u, true},
-    };
-    for (const Run& run : runs) {
-        SCOPED_TRACE("crystal of " + std::to_string(run.params.ParticleCount) + ", seed " +
-                     std::to_string(run.seed));
-        SideBySide twins(run.params, run.seed * 31ull);
-        twins.Stepper().Prepare(kWidth, kHeight);
-        twins.Generate(run.seed, run.begin->temperature, run.begin->latticeSetting);
-        if (run.stir)
-            twins.Set([&](CrystalState& s) { Stir(s, run.seed); });
-        for (const Segment* s = run.begin; s != run.end; ++s) {
-            SCOPED_TRACE("temperature " + std::to_string(s->temperature) + ", lattice " +
-                         std::to_string(s->latticeSetting));
-            twins.Settings(s->temperature, s->latticeSetting);
-            ASSERT_TRUE(twins.Run(s->ticks));
-        }
+    const ChangingRun& run = GetParam();
+    SideBySide twins(*run.params, run.seed * 31ull);
+    twins.Stepper().Prepare(kWidth, kHeight);
+    twins.Generate(run.seed, run.segments.front().temperature, run.segments.front().latticeSetting);
+    if (run.stir)
+        twins.Set([&](CrystalState& s) { Stir(s, run.seed); });
+    for (const Segment& s : run.segments) {
+        SCOPED_TRACE("temperature " + std::to_string(s.temperature) + ", lattice " +
+                     std::to_string(s.latticeSetting));
+        twins.Settings(s.temperature, s.latticeSetting);
+        ASSERT_TRUE(twins.Run(s.ticks));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FastDynamics, ChangingSettings,
+    testing::Values(ChangingRun{"Crystal2Seed12345", &kCrystal2, kCrystal2Segments, 12345u, false},
+                    ChangingRun{"Crystal2Seed777Stirred", &kCrystal2, kCrystal2Segments, 777u,
+                                true},
+                    ChangingRun{"Crystal1Seed4242", &kCrystal1, kCrystal1Segments, 4242u, false},
+                    ChangingRun{"Crystal1Seed99Stirred", &kCrystal1, kCrystal1Segments, 99u, true}),
+    [](const testing::TestParamInfo<ChangingRun>& info) { return std::string(info.param.name); });
 
 // Crystal 2 states built to meet the special offsets at once: the same row
 // and the same column on both sides, coincident particles, the walls and the
