@@ -148,13 +148,13 @@ std::unique_ptr<QGuiApplication> EnsureGuiApplication()
 
 std::string CaptionText(const RunSettings& run, std::uint64_t tick, std::int32_t temperature)
 {
-    char text[160];
-    std::snprintf(text, sizeof text, "tick %llu   t = %.2f s   temperature %d",
-                  static_cast<unsigned long long>(tick), static_cast<double>(tick) / 100.0,
-                  temperature);
-    std::string s = text;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(tick) / 100.0);
+    // The words of --lang, English by default, as the messages.
+    std::string s = Say("tik {1}   t = {2} s   teplota {3}",
+                        {std::to_string(tick), seconds, std::to_string(temperature)});
     if (Info(run.Model).HasLattice())
-        s += "   lattice " + std::to_string(run.Lattice);
+        s += "   " + Say("mřížka {1}", {std::to_string(run.Lattice)});
     return s;
 }
 

@@ -570,7 +570,7 @@ void DefineRender(CLI::App& app, RenderWords& w)
                 Whole("--delay", 1, 65535, "prodleva je celý počet setin sekundy od 1 do 65535"));
     AddFlag(app, "--caption", w.Caption,
             "a caption on every picture: tick, seconds at 100 ticks per "
-            "second, temperature and (crystal2) lattice setting")
+            "second, temperature and (crystal2) lattice setting, in the words of --lang")
         ->disable_flag_override();
 }
 
