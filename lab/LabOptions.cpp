@@ -485,8 +485,9 @@ entropy_max are drawn dashed in the colour of the measured column they belong
 to. Columns of two units get an axis each, the second on the right (more
 than two units are refused). --x x with --columns y draws a particle's path as
 the field shows it: y down, a pixel the same length either way. A CSV may
-start with a UTF-8 byte-order mark; it must use commas between fields and
-decimal points, and have at least one row, every value finite; plot draws
+start with a UTF-8 byte-order mark; it uses either dialect of --csv-dialect
+(commas between fields and decimal points, or semicolons and decimal commas)
+throughout, and has at least one row, every value finite; plot draws
 measure's tables (a row per frame), not run's (a row per particle).
 )";
 
