@@ -36,7 +36,8 @@ pid=$!
 left=101 top_=73
 visible() { xdotool search --onlyvisible --name '^Zorbelin$' 2>/dev/null | wc -l; }
 expect() { # count, what
-    for _ in $(seq 100); do [ "$(visible)" -eq "$1" ] && return 0; sleep 0.1; done
+    # Generous: a sanitized build on a busy machine can take seconds a window.
+    for _ in $(seq 400); do [ "$(visible)" -eq "$1" ] && return 0; sleep 0.1; done
     echo "leak-check: expected $1 windows ($2), see $(visible)" >&2
     kill "$pid" 2>/dev/null || true
     cat "$log" >&2

@@ -14,14 +14,15 @@ ready=$(mktemp)
 Xvfb -displayfd 1 -screen 0 1100x760x24 -nolisten tcp >"$ready" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -f "$ready"' EXIT
-for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$ready" ] && break; sleep 0.1; done
 [ -s "$ready" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$ready")"
 
 start() {
     "$program" >/dev/null 2>&1 &
     app=$!
-    for _ in $(seq 100); do
+    # A sanitized build's first start on a busy machine can take over ten seconds.
+    for _ in $(seq 400); do
         window=$(xdotool search --onlyvisible --name '^Zorbelin$' 2>/dev/null | head -n1 || true)
         [ -n "$window" ] && return 0
         sleep 0.1
