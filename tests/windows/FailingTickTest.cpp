@@ -37,6 +37,9 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
             // "Generování" reads the temperature afresh: the ticks that follow
             // run clean and move the particles.
             Click(Form7->BitBtn1);
+            // A tick already due when the click came may still fail: count
+            // from when the events before the click are through.
+            Pump(20);
             const std::size_t failures = shown.size();
             const auto x = Unit7::Model().PosX, y = Unit7::Model().PosY;
             Pump(150);
