@@ -20,7 +20,7 @@ constexpr core::Color kBlue = core::colors::Blue;
 
 // The explanatory text, line by line (tops 24 pixels apart), in paragraphs;
 // the model names that introduce the two crystal programs are blue.
-const TextBlockSpec kText = {
+const TextBlockDesign kText = {
     {
         {8, 48,
          "Dělíme-li látku na stále menší a menší části, musíme nakonec dojít k nejmenším částicím, které už"},

@@ -26,7 +26,7 @@ struct CaptionSpec {
 
 struct IntroContent {
     const char* Heading;
-    toolkit::TextBlockSpec Text; // 16-pixel lines
+    toolkit::TextBlockDesign Text; // 16-pixel lines
     PictureSpec Picture;
     std::optional<CaptionSpec> Caption;
 };

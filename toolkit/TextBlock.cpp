@@ -37,7 +37,7 @@ struct Paragraph {
     std::size_t Begin, End; // pieces
 };
 
-std::vector<Paragraph> ParagraphsOf(const TextBlockSpec& design)
+std::vector<Paragraph> ParagraphsOf(const TextBlockDesign& design)
 {
     std::vector<Paragraph> paragraphs;
     for (std::size_t i = 0; i < design.Pieces.size(); ++i) {
@@ -231,7 +231,7 @@ void FlowLinePieces(const std::vector<TStaticText*>& pieces)
     }
 }
 
-std::vector<std::string> ParagraphSources(const TextBlockSpec& design)
+std::vector<std::string> ParagraphSources(const TextBlockDesign& design)
 {
     std::vector<std::string> sources;
     for (const Paragraph& p : ParagraphsOf(design)) {
@@ -250,7 +250,7 @@ std::vector<std::string> ParagraphSources(const TextBlockSpec& design)
     return sources;
 }
 
-TextBlock AddTextBlock(TForm* parent, const TextBlockSpec& design, const char* face,
+TextBlock AddTextBlock(TForm* parent, const TextBlockDesign& design, const char* face,
                        int pixelHeight)
 {
     TextBlock block;

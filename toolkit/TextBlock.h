@@ -29,20 +29,20 @@ void FlowLinePieces(const std::vector<TStaticText*>& pieces);
 
 // A window's text: the Czech pieces of whole lines, in reading order, and
 // where each paragraph begins.
-struct TextBlockSpec {
+struct TextBlockDesign {
     std::vector<TextPiece> Pieces;
     std::vector<int> ParagraphTops; // the top of each paragraph's first line, rising
 };
 
 struct TextBlock {
     std::vector<TStaticText*> Texts;   // every static text of the block, in reading order
-    std::vector<TStaticText*> ByPiece; // the text that shows each piece of the spec
+    std::vector<TStaticText*> ByPiece; // the text that shows each piece of the design
 };
 
 // The catalog's source text of each paragraph: its pieces joined by blanks
 // (none before punctuation), a highlighted piece (one whose colour or font
 // differs from the paragraph's first) as <em>…</em>.
-std::vector<std::string> ParagraphSources(const TextBlockSpec& spec);
+std::vector<std::string> ParagraphSources(const TextBlockDesign& design);
 
 // The block in the chosen language (i18n). In Czech each piece stands where
 // the table puts it. In another language each paragraph's translation
@@ -50,6 +50,7 @@ std::vector<std::string> ParagraphSources(const TextBlockSpec& spec);
 // the paragraph before ends lower) to the right margin, around the form's
 // other controls, which must exist already. Either way each paragraph reads
 // to a screen reader as one text.
-TextBlock AddTextBlock(TForm* parent, const TextBlockSpec& spec, const char* face, int pixelHeight);
+TextBlock AddTextBlock(TForm* parent, const TextBlockDesign& design, const char* face,
+                       int pixelHeight);
 
 } // namespace zorbelin::toolkit

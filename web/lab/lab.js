@@ -311,7 +311,7 @@ var ZbLab = (function () {
           ++end;
         answer.csv = new TextDecoder("utf-8", { ignoreBOM: true }).decode(m.HEAPU8.subarray(at, end));
       } else if (job.kind === "chart") {
-        answer.json = m.UTF8ToString(m.ccall("LabChart", "number", ["string", "number"], [job.spec, job.most]));
+        answer.json = m.UTF8ToString(m.ccall("LabChart", "number", ["string", "number"], [job.request, job.most]));
       }
       if (job.kind === "add" || job.kind === "sync") {
         var count = m._LabTableRows(given);
@@ -521,11 +521,11 @@ var ZbLab = (function () {
   // Resolves with the layout; `all` keeps every point (for a saved chart).
   function chartLayout(columns, all) {
     var rdfTable = table.header[0] === "r";
-    var spec = [zbLanguage === "en" ? "en" : "cs",
+    var request = [zbLanguage === "en" ? "en" : "cs",
                 tr(rdfTable ? "vzdálenost středů r (px)" : "čas (tiky; s při 100 tikách za sekundu)"),
                 rdfTable ? "g(r)" : columnTitle(kAxisTitle[columns.join(",")] || columns[0])];
-    columns.forEach(function (c) { spec.push(c + "\t" + (rdfTable ? "g(r)" : columnTitle(c))); });
-    return ask({ kind: "chart", spec: spec.join("\n"), most: all ? 0 : kShownPoints })
+    columns.forEach(function (c) { request.push(c + "\t" + (rdfTable ? "g(r)" : columnTitle(c))); });
+    return ask({ kind: "chart", request: request.join("\n"), most: all ? 0 : kShownPoints })
       .then(function (d) { return d.json; });
   }
 
