@@ -133,7 +133,8 @@ void PixelSurface::LineTo(int x, int y)
     penY_ = y;
 }
 
-void PixelSurface::CopyRgba(int left, int top, int width, int height, std::uint8_t* out) const
+void PixelSurface::CopyRgba(int left, int top, int width, int height,
+                            std::uint8_t* out) const noexcept
 {
     for (int y = top; y < top + height; ++y) {
         const std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;

@@ -21,7 +21,7 @@ public:
     std::uint32_t Pixel(int x, int y) const { return pixels_[y * width_ + x]; }
     // A rectangle inside the surface as R, G, B, A bytes, rows top to bottom
     // (what a browser's canvas takes): width * height * 4 bytes at out.
-    void CopyRgba(int left, int top, int width, int height, std::uint8_t* out) const;
+    void CopyRgba(int left, int top, int width, int height, std::uint8_t* out) const noexcept;
 
     void SetPenColor(Color color) override { pen_ = color.Rgb32(); }
     void SetPenStyle(PenStyle style) override { penStyle_ = style; }

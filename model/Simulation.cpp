@@ -102,8 +102,13 @@ void Simulation::JitterStep(core::Generator& generator, core::Canvas& canvas)
 
 void Simulation::Tick(core::Generator& generator, core::Canvas& canvas)
 {
-    DynamicsStep(canvas);
-    JitterStep(generator, canvas);
+    tick_(*this, generator, canvas);
+}
+
+void Simulation::TickOf(Simulation& simulation, core::Generator& generator, core::Canvas& canvas)
+{
+    simulation.DynamicsStep(canvas);
+    simulation.JitterStep(generator, canvas);
 }
 
 std::int64_t Simulation::Temperature() const

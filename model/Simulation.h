@@ -93,6 +93,16 @@ public:
     const crystal::DynamicsStepper* Stepper() const { return stepper_.get(); }
 
 private:
+    static void TickOf(Simulation& simulation, core::Generator& generator, core::Canvas& canvas);
+
+    // The browser build's event loop may sleep inside an event handler, so
+    // every function that can reach a sleep carries unwinding checks, and
+    // its optimizer inlines a function with one caller whatever its size: a
+    // tick inlined into the window's timer handler would carry the checks
+    // through its pair loop. Called through a pointer, it stays apart.
+    using TickFunction = void (*)(Simulation&, core::Generator&, core::Canvas&);
+    TickFunction tick_ = &TickOf;
+
     const ModelInfo* info_;
     // The model's parameters, with the particle count it runs; the state
     // points at them, so a Simulation stays where it was made.
