@@ -18,8 +18,8 @@ public:
     DynamicsStepper(const DynamicsStepper&) = delete;
     DynamicsStepper& operator=(const DynamicsStepper&) = delete;
 
-    // Makes the tables for a field of this size and touches their memory, so
-    // that no tick allocates; called when the window generates a layout. The
+    // Makes the tables for a field of this size, so that no tick allocates;
+    // called when the window generates a layout. The
     // same size again keeps what the tables have learnt. A parameter set with
     // few particles gets no table: its few pairs are cheaper to evaluate.
     void Prepare(std::int64_t fieldWidth, std::int64_t fieldHeight);

@@ -28,20 +28,36 @@ void PairTable::Allocate(std::int32_t width, std::int32_t height)
         static_cast<std::uint32_t>(height) == height_)
         return;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    // Value-initialised: zeroed, so every page is written now rather than at
-    // the first lookup.
-    std::vector<Entry>(count).swap(entries_);
+    // Default-initialised: nothing is written, so no page becomes resident
+    // before a lookup needs it.
+    entries_.reset();
+    entries_.reset(new Entry[count]);
+    count_ = count;
+    pageReady_.assign((count + kPageEntries - 1) / kPageEntries, 0);
     width_ = static_cast<std::uint32_t>(width);
     height_ = static_cast<std::uint32_t>(height);
 }
 
 void PairTable::Release()
 {
-    std::vector<Entry>().swap(entries_);
+    entries_.reset();
+    count_ = 0;
+    std::vector<std::uint8_t>().swap(pageReady_);
     width_ = height_ = 0;
 }
 
-std::size_t PairTable::MemoryBytes() const { return entries_.capacity() * sizeof(Entry); }
+std::size_t PairTable::MemoryBytes() const { return count_ * sizeof(Entry); }
+
+void PairTable::PreparePage(std::uint32_t page)
+{
+    const std::size_t first = std::size_t{page} * kPageEntries;
+    const std::size_t last = std::min(first + kPageEntries, count_);
+    for (std::size_t i = first; i < last; ++i) {
+        entries_[i].Epoch = 0;
+        entries_[i].Known = false;
+    }
+    pageReady_[page] = 1;
+}
 
 void PairTable::Select(const PairTerms& terms)
 {
@@ -50,9 +66,9 @@ void PairTable::Select(const PairTerms& terms)
     terms_ = terms;
     selected_ = true;
     if (++epoch_ == 0) {
-        // After 2^32 - 1 changes the stamps would come round again.
-        for (Entry& e : entries_)
-            e.Epoch = 0;
+        // After 2^32 - 1 changes the stamps would come round again: every
+        // page is cleared afresh when next met.
+        std::fill(pageReady_.begin(), pageReady_.end(), std::uint8_t{0});
         epoch_ = 1;
     }
 }

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace zorbelin::crystal {
@@ -67,9 +68,10 @@ public:
     static constexpr std::int32_t kMaxSide = 1024;
 
     // Room for every offset with |dx| < width and |dy| < height, each at most
-    // kMaxSide; its memory is touched here, so that lookups never allocate
-    // nor fault a page in. The entries are kept when the size is the same as
-    // before.
+    // kMaxSide. The memory is reserved here but written a page at a time,
+    // when a lookup first lands in it: a crystal uses a small part of its
+    // offsets (a solid's partners are near), and only that part becomes
+    // resident. The entries are kept when the size is the same as before.
     void Allocate(std::int32_t width, std::int32_t height);
     void Release();
     bool Empty() const { return width_ == 0; }
@@ -97,6 +99,8 @@ public:
     // slot must be SlotOf(dx, dy) and not kNoSlot.
     PairForce At(std::uint32_t slot, std::int32_t dx, std::int32_t dy)
     {
+        if (!pageReady_[slot / kPageEntries]) [[unlikely]]
+            PreparePage(slot / kPageEntries);
         Entry& e = entries_[slot];
         if (e.Epoch != epoch_)
             Fill(e, dx, dy);
@@ -153,10 +157,16 @@ private:
     }
 
     void Fill(Entry& e, std::int32_t dx, std::int32_t dy);
+    void PreparePage(std::uint32_t page);
+
+    // 64 entries: 4 KiB, a page of memory.
+    static constexpr std::uint32_t kPageEntries = 64;
 
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
-    std::vector<Entry> entries_;
+    std::unique_ptr<Entry[]> entries_; // not initialised: a page is cleared by PreparePage
+    std::size_t count_ = 0;
+    std::vector<std::uint8_t> pageReady_; // its entries cleared (Epoch 0, not Known)
     PairTerms terms_{};
     bool selected_ = false;
     std::uint32_t epoch_ = 1;

@@ -491,4 +491,38 @@ TEST(PairTable, EveryOffsetOfTheFieldMatchesEvaluatePair)
         << "geometry is made once per offset and kept across terms";
 }
 
+// A table's memory is written only as lookups reach it, so what the
+// allocator hands over may hold anything: here a block just freed (a little
+// larger than the table, so that an aligned request fits in it again), full
+// of words equal to the epoch a first selection gets. Every answer must
+// still be the table's own.
+TEST(PairTable, AnswersNothingFromMemoryItDidNotWrite)
+{
+    constexpr std::int32_t w = 30;
+    constexpr std::int32_t h = 24;
+    constexpr std::size_t bytes = std::size_t{w} * h * 64 + 4096;
+    const PairTerms terms = PairTerms::Of(kCrystal2, 140, 5);
+    for (int round = 0; round < 3; ++round) {
+        const std::vector<std::uint32_t> words(bytes / 4, 2u);
+        void* junk = ::operator new[](bytes, std::align_val_t{64});
+        std::memcpy(junk, words.data(), bytes);
+        ::operator delete[](junk, std::align_val_t{64});
+        PairTable table;
+        table.Allocate(w, h);
+        table.Select(PairTerms::Of(kCrystal2, 200, 1)); // epoch 2
+        long mismatches = 0;
+        for (std::int32_t dy = -(h - 1); dy < h; ++dy)
+            for (std::int32_t dx = -(w - 1); dx < w; ++dx) {
+                const PairForce want =
+                    EvaluatePair(PairTerms::Of(kCrystal2, 200, 1), dx, dy, false);
+                const PairForce got = table.Force(dx, dy);
+                if ((!SameBits(want.X, got.X) || !SameBits(want.Y, got.Y)) && ++mismatches <= 3)
+                    ADD_FAILURE() << "round " << round << ", (" << dx << ", " << dy << ")";
+            }
+        EXPECT_EQ(mismatches, 0);
+        table.Select(terms);
+        EXPECT_TRUE(SameBits(table.Force(7, -5).X, EvaluatePair(terms, 7, -5, false).X));
+    }
+}
+
 } // namespace
