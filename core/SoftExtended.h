@@ -271,6 +271,43 @@ inline SoftExtended SoftExtended::MultiplyInline(SoftExtended a, SoftExtended b)
     return RoundNormal(sign, e, static_cast<std::uint64_t>(m >> 64), static_cast<std::uint64_t>(m));
 }
 
+// hi:lo / d and its remainder for hi < d, with 64-bit divisions only: long
+// division in 32-bit digits, each estimated from the divisor's top digit and
+// corrected (Knuth's algorithm D). WebAssembly and arm64 have no 128-by-64
+// division, and the compiler's generic 128-bit routines take a dividend bit
+// by bit.
+inline std::uint64_t DivideWordsInDigits(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
+                                         std::uint64_t& remainder)
+{
+    constexpr std::uint64_t kDigit = std::uint64_t{1} << 32;
+    const int s = std::countl_zero(d); // the divisor normalised, its top bit set
+    d <<= s;
+    const std::uint64_t dHigh = d >> 32;
+    const std::uint64_t dLow = d & (kDigit - 1);
+    const std::uint64_t top = s == 0 ? hi : (hi << s) | (lo >> (64 - s));
+    const std::uint64_t rest = lo << s;
+    const std::uint64_t rest1 = rest >> 32;
+    const std::uint64_t rest0 = rest & (kDigit - 1);
+    // One quotient digit of a 96-bit partial dividend n (the upper 64 bits
+    // given, the next digit apart), at most two corrections.
+    const auto digit = [&](std::uint64_t n, std::uint64_t next) {
+        std::uint64_t q = n / dHigh;
+        std::uint64_t r = n - q * dHigh;
+        while (q >= kDigit || q * dLow > ((r << 32) | next)) {
+            --q;
+            r += dHigh;
+            if (r >= kDigit)
+                break;
+        }
+        return q;
+    };
+    const std::uint64_t q1 = digit(top, rest1);
+    const std::uint64_t middle = (top << 32) + rest1 - q1 * d; // below d
+    const std::uint64_t q0 = digit(middle, rest0);
+    remainder = ((middle << 32) + rest0 - q0 * d) >> s;
+    return (q1 << 32) | q0;
+}
+
 inline std::uint64_t SoftExtended::DivideWords(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                                std::uint64_t& remainder)
 {
@@ -280,9 +317,7 @@ inline std::uint64_t SoftExtended::DivideWords(std::uint64_t hi, std::uint64_t l
     asm("divq %[d]" : "=a"(q), "=d"(remainder) : "a"(lo), "d"(hi), [d] "rm"(d) : "cc");
     return q;
 #else
-    const U128 n = static_cast<U128>(hi) << 64 | lo;
-    remainder = static_cast<std::uint64_t>(n % d);
-    return static_cast<std::uint64_t>(n / d);
+    return DivideWordsInDigits(hi, lo, d, remainder);
 #endif
 }
 

@@ -375,6 +375,49 @@ std::uint64_t SweepConversions(std::uint64_t seed, int count)
     return hash.Value;
 }
 
+// The division in 32-bit digits that WebAssembly and arm64 use, against the
+// compiler's 128-bit division: divisors with and without their top bit,
+// quotient digits that need both corrections (a divisor's top digit just
+// above a power of two, a dividend one below the divisor), and random words.
+TEST(SoftExtended, DivisionInDigitsMatchesTheWholeWordDivision)
+{
+    using U128 = unsigned __int128;
+    const auto check = [](std::uint64_t hi, std::uint64_t lo, std::uint64_t d) {
+        if (d == 0 || hi >= d)
+            return;
+        std::uint64_t r = 0;
+        const std::uint64_t q = DivideWordsInDigits(hi, lo, d, r);
+        const U128 n = static_cast<U128>(hi) << 64 | lo;
+        if (q != static_cast<std::uint64_t>(n / d) || r != static_cast<std::uint64_t>(n % d))
+            ADD_FAILURE() << std::hex << hi << ":" << lo << " / " << d << " gave " << q << " rest "
+                          << r;
+    };
+    const std::uint64_t top = std::uint64_t{1} << 63;
+    const std::uint64_t divisors[] = {1,
+                                      2,
+                                      3,
+                                      0xFFFFFFFFull,
+                                      1ull << 32,
+                                      (1ull << 32) + 1,
+                                      0x80000001FFFFFFFFull,
+                                      top,
+                                      top | 1,
+                                      ~0ull,
+                                      0x8000000100000000ull,
+                                      0xFFFFFFFF00000001ull};
+    for (const std::uint64_t d : divisors)
+        for (const std::uint64_t hi : {std::uint64_t{0}, d - 1, d / 2, d >> 32})
+            for (const std::uint64_t lo :
+                 {std::uint64_t{0}, ~std::uint64_t{0}, top, std::uint64_t{0xFFFFFFFF}})
+                check(hi, lo, d);
+    SplitMix rng(0x5EED);
+    for (int k = 0; k < 200000; ++k) {
+        const std::uint64_t d = rng.Next() >> rng.Below(64);
+        check(d == 0 ? 0 : rng.Next() % d, rng.Next(), d);
+        check(d - 1, rng.Next(), d);
+    }
+}
+
 TEST(SoftExtended, ComparisonsAndConversionsMatchTheX87)
 {
     const std::uint64_t hash = SweepConversions(1332, 1000000);
