@@ -6,20 +6,20 @@
 // memory after all four models beside an empty page's. It reports and checks
 // no figure.
 //
-//   node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [CHROMIUM]
+//   node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory] [CHROMIUM]
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
 import { ChromiumPipe } from "./ChromiumPipe.mjs";
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export const kRates = [1, 2, 4];
 export const kModels = ["Gelvany 2", "Difúze"];
 
 // The top window's button by its caption, as a point to click.
-const kButtonAt = (caption) => `(() => {
+export const kButtonAt = (caption) => `(() => {
   const w = [...document.querySelectorAll("#desk > .zb-window:not([hidden])")]
     .sort((a, b) => Number(a.style.zIndex) - Number(b.style.zIndex)).pop();
   const b = w && [...w.querySelectorAll(".zb-button")].find((e) => e.textContent.trim() === ${JSON.stringify(caption)});
@@ -28,7 +28,7 @@ const kButtonAt = (caption) => `(() => {
   return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
 })()`;
 
-async function Open(browser, file) {
+export async function Open(browser, file) {
   const page = await browser.newPage();
   await browser.send("Emulation.setDeviceMetricsOverride",
     { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false }, page.sessionId);
@@ -36,7 +36,7 @@ async function Open(browser, file) {
   return page;
 }
 
-async function Until(browser, page, condition, timeoutMs = 60000) {
+export async function Until(browser, page, condition, timeoutMs = 60000) {
   const started = Date.now();
   while (!(await browser.evaluate(page, condition))) {
     if (Date.now() - started > timeoutMs) throw new Error(`not within ${timeoutMs} ms: ${condition}`);
@@ -52,7 +52,7 @@ async function Click(browser, page, caption) {
       { type, x: at.x, y: at.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 }, page.sessionId);
 }
 
-async function StartModel(browser, page, menu) {
+export async function StartModel(browser, page, menu) {
   await Click(browser, page, menu);
   await Click(browser, page, "Spustit");
   await Click(browser, page, "Start");
@@ -131,6 +131,55 @@ export async function MeasureMemory(browser, file) {
   return { emptyMb, programMb };
 }
 
+// How soon crystal 2 is back at its pace after a change of setting: the
+// page samples its repaint count every 25 ms; the pace is back at the first
+// moment from which every quarter of a second of the next two seconds holds
+// at least 90 % of 100 ticks per second.
+export async function MeasurePace(browser, file, rate, scrollBar, { warmMs = 5000 } = {}) {
+  const page = await Open(browser, file);
+  try {
+    await Until(browser, page, `!!${kButtonAt("Konec")}`);
+    await StartModel(browser, page, "Gelvany 2");
+    await browser.send("Emulation.setCPUThrottlingRate", { rate }, page.sessionId);
+    await sleep(warmMs);
+    const arrow = await browser.evaluate(page, `(() => {
+      const w = [...document.querySelectorAll("#desk > .zb-window:not([hidden])")]
+        .sort((a, b) => Number(a.style.zIndex) - Number(b.style.zIndex)).pop();
+      const r = w.querySelectorAll(".zb-scrollbar")[${scrollBar}].querySelector(".zb-more").getBoundingClientRect();
+      window.zbPace = [];
+      setInterval(() => zbPace.push([performance.now(), Zb.frames]), 25);
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    })()`);
+    await sleep(500);
+    const changedAt = await browser.evaluate(page, "performance.now()");
+    for (const type of ["mousePressed", "mouseReleased"])
+      await browser.send("Input.dispatchMouseEvent",
+        { type, x: arrow.x, y: arrow.y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 },
+        page.sessionId);
+    await sleep(3500);
+    const samples = await browser.evaluate(page, "zbPace");
+    const framesAt = (t) => {
+      let f = samples[0][1];
+      for (const [when, frames] of samples) if (when <= t) f = frames;
+      return f;
+    };
+    const steady = (t) => {
+      for (let q = 0; q < 8; ++q)
+        if (framesAt(t + 250 * (q + 1)) - framesAt(t + 250 * q) < 22.5) return false;
+      return true;
+    };
+    let back = null;
+    for (const [when] of samples)
+      if (when >= changedAt && when + 2000 <= samples.at(-1)[0] && steady(when)) {
+        back = when - changedAt;
+        break;
+      }
+    return { backMs: back, firstSecond: framesAt(changedAt + 1000) - framesAt(changedAt) };
+  } finally {
+    await browser.send("Target.closeTarget", { targetId: page.targetId });
+  }
+}
+
 export function Describe(run) {
   return `${run.ticks.toFixed(1)} ticks/s, page busy ${(100 * run.busy).toFixed(0)} %, ` +
     `renderer ${(100 * run.renderer).toFixed(0)} % of a core`;
@@ -145,21 +194,30 @@ async function Main() {
   };
   const baseline = option("--baseline", null);
   const rounds = Number(option("--rounds", "1"));
+  const parts = option("--parts", "speed,pace,memory").split(",");
   const [file, chromium = "/usr/bin/chromium"] = args;
   if (!file) {
-    console.error("usage: node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [CHROMIUM]");
+    console.error("usage: node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory] [CHROMIUM]");
     return 2;
   }
   const pages = baseline ? [["baseline", baseline], ["this", file]] : [["this", file]];
   const browser = await ChromiumPipe.launch(chromium);
   try {
-    for (let round = 1; round <= rounds; ++round)
+    for (let round = 1; round <= rounds && parts.includes("speed"); ++round)
       for (const menu of kModels)
         for (const rate of kRates)
           for (const [name, path] of pages)
             console.log(`round ${round}, ${menu}, ${rate}× throttling, ${name}: ` +
               Describe(await MeasureRun(browser, path, menu, rate)));
-    for (const [name, path] of pages) {
+    for (let round = 1; round <= rounds && parts.includes("pace"); ++round)
+      for (const [what, scrollBar] of [["temperature 1 → 2", 0], ["lattice 2 → 3", 1]])
+        for (const [name, path] of pages) {
+          const p = await MeasurePace(browser, path, 2, scrollBar);
+          console.log(`round ${round}, Gelvany 2, ${what} at 2× throttling, ${name}: ` +
+            `pace back after ${p.backMs === null ? "more than 1.5 s" : `${p.backMs.toFixed(0)} ms`}, ` +
+            `${p.firstSecond} ticks in the first second`);
+        }
+    for (const [name, path] of parts.includes("memory") ? pages : []) {
       const m = await MeasureMemory(browser, path);
       console.log(`memory, ${name}: renderer ${m.programMb.toFixed(0)} MB after all four models, ` +
         `empty page ${m.emptyMb.toFixed(0)} MB (${(m.programMb / m.emptyMb).toFixed(2)}×)`);
