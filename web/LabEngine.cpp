@@ -41,6 +41,7 @@ using namespace zorbelin::lab;
 struct Message {
     std::string Text;
     std::string Option; // the long option at fault, empty when none
+    std::string InForm; // the fault told beside the setting's field, empty when none
 };
 
 Message& Last()
@@ -71,11 +72,11 @@ template <class F> bool Guarded(F f)
         f();
         return true;
     } catch (const UsageError& e) {
-        Last() = {e.what(), e.Option()};
+        Last() = {e.what(), e.Option(), e.InForm()};
     } catch (const TickArithmeticError& e) {
-        Last() = {"zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what(), {}};
+        Last() = {"zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what(), {}, {}};
     } catch (const std::exception& e) {
-        Last() = {std::string("zorbelin-lab: ") + e.what(), {}};
+        Last() = {std::string("zorbelin-lab: ") + e.what(), {}, {}};
     }
     return false;
 }
@@ -175,7 +176,8 @@ std::unique_ptr<Field>& TheField()
 extern "C" {
 
 // 1 when `zorbelin-lab measure` takes these words (and, given render words,
-// `zorbelin-lab render` takes those); else 0 with LabMessage and LabOption.
+// `zorbelin-lab render` takes those); else 0 with LabMessage, LabOption and
+// LabInForm.
 EMSCRIPTEN_KEEPALIVE int LabCheck(const char* measureWords, const char* renderWords)
 {
     return Guarded([&] {
@@ -190,6 +192,9 @@ EMSCRIPTEN_KEEPALIVE const char* LabMessage() { return Last().Text.c_str(); }
 // The messages' language: "cs", "en" or "sk" (the page's).
 EMSCRIPTEN_KEEPALIVE void LabLanguage(const char* code) { i18n::SetLanguage(code); }
 EMSCRIPTEN_KEEPALIVE const char* LabOption() { return Last().Option.c_str(); }
+// The message as the form shows it beside the option's field (naming no
+// option); empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* LabInForm() { return Last().InForm.c_str(); }
 
 // Starts run k of the ensemble (seed S + k, noise clock N + k) with its
 // layout and frame 0; its handle, or -1.
