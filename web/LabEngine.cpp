@@ -308,7 +308,7 @@ EMSCRIPTEN_KEEPALIVE const char* LabTableCsv(int czech)
 }
 
 // A chart of the table's columns in plot's layout (lab/ChartJson.h), for
-// web/lab/chart.js. `request` is lines: the language ("cs" or "en"), the x
+// web/lab/chart.js. `request` is lines: the language ("cs", "en" or "sk"), the x
 // title, the y title, then a line per series, its column and its legend name
 // separated by a tab; a theory column (TheoryOf) is dashed in its measured
 // column's colour. At most `most` points a line (0: all), evenly spread, the
@@ -320,7 +320,7 @@ EMSCRIPTEN_KEEPALIVE const char* LabChart(const char* request, int most)
     const std::string text = request;
     const auto lines = Words(text);
     ChartText words;
-    words.Lang = lines.at(0) == "en" ? Language::English : Language::Czech;
+    words.Lang = LanguageOf(lines.at(0));
     words.XLabel = std::string(lines.at(1));
     words.YLabel = std::string(lines.at(2));
     words.TimeAxis = !table.Settings.Rdf;

@@ -546,7 +546,7 @@ var ZbLab = (function () {
   // Resolves with the layout; `all` keeps every point (for a saved chart).
   function chartLayout(columns, all) {
     var rdfTable = table.header[0] === "r";
-    var request = [zbLanguage === "en" ? "en" : "cs",
+    var request = [zbLanguage,
                 tr(rdfTable ? "vzdálenost středů r (px)" : "čas (tiky; s při 100 tikách za sekundu)"),
                 rdfTable ? "g(r)" : columnTitle(kAxisTitle[columns.join(",")] || columns[0])];
     columns.forEach(function (c) { request.push(c + "\t" + (rdfTable ? "g(r)" : columnTitle(c))); });
