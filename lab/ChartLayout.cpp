@@ -12,14 +12,17 @@ namespace zorbelin::lab {
 
 namespace {
 
-std::string Number(double v, double step)
+// `point` is the language's decimal separator: a comma in Czech and Slovak.
+std::string Number(double v, double step, char point)
 {
     // Snap to the step's grid so that 0.1 + 0.2 reads 0.3.
     if (std::fabs(v) < step * 1e-9)
         v = 0;
     char text[32];
     std::snprintf(text, sizeof text, "%.12g", v);
-    return text;
+    std::string number = text;
+    std::replace(number.begin(), number.end(), '.', point);
+    return number;
 }
 
 // 10 with its exponent in superscript digits.
@@ -134,12 +137,13 @@ ChartLayout LayOutChart(std::span<const ChartSeries> series, const ChartText& te
             ay[0].High = ay[0].Low + step;
     }
 
+    const char point = text.Lang == Language::English ? '.' : ',';
     const auto yLabel = [&](int a, double y) {
-        return log ? PowerOfTen(y) : Number(y, ay[a].Step);
+        return log ? PowerOfTen(y) : Number(y, ay[a].Step, point);
     };
     const std::string seconds(Words(text.Lang).Seconds);
     const auto secondsLabel = [&](double x) {
-        return Number(x / 100, ax.Step / 100) + " " + seconds;
+        return Number(x / 100, ax.Step / 100, point) + " " + seconds;
     };
     // Room for the widest y labels on either side, and for half the widest
     // x label past the right end: no label leaves the picture.
@@ -151,7 +155,7 @@ ChartLayout LayOutChart(std::span<const ChartSeries> series, const ChartText& te
     double xLabelWidth = 0;
     for (int k = 0; k <= Ticks(ax); ++k) {
         const double x = ax.Low + k * ax.Step;
-        xLabelWidth = std::max(xLabelWidth, TextWidth(Number(x, ax.Step), size));
+        xLabelWidth = std::max(xLabelWidth, TextWidth(Number(x, ax.Step, point), size));
         if (text.TimeAxis)
             xLabelWidth = std::max(xLabelWidth, TextWidth(secondsLabel(x), size));
     }
@@ -193,8 +197,10 @@ ChartLayout LayOutChart(std::span<const ChartSeries> series, const ChartText& te
         layout.XTicks.push_back(X);
         layout.Grid.push_back({{X, plot.Top}, {X, plot.Bottom()}});
         layout.TickMarks.push_back({{X, plot.Bottom()}, {X, plot.Bottom() + 5}});
-        layout.Labels.push_back(
-            {Number(x, ax.Step), {X, plot.Bottom() + 7 + Ascent(size)}, TextAnchor::Middle, size});
+        layout.Labels.push_back({Number(x, ax.Step, point),
+                                 {X, plot.Bottom() + 7 + Ascent(size)},
+                                 TextAnchor::Middle,
+                                 size});
         if (text.TimeAxis)
             // The same instant in seconds, at the window's 100 ticks per second.
             layout.Labels.push_back({secondsLabel(x),

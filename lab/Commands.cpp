@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -150,6 +151,9 @@ std::string CaptionText(const RunSettings& run, std::uint64_t tick, std::int32_t
 {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(tick) / 100.0);
+    // A decimal comma in Czech and Slovak, as their charts write it.
+    if (i18n::Language() != "en")
+        std::replace(std::begin(seconds), std::end(seconds), '.', ',');
     // The words of --lang, English by default, as the messages.
     std::string s = Say("tik {1}   t = {2} s   teplota {3}",
                         {std::to_string(tick), seconds, std::to_string(temperature)});

@@ -24,10 +24,11 @@ namespace {
 
 constexpr std::uint64_t kU64Max = UINT64_MAX;
 
-// The message names the option at fault for the page to show it beside.
-[[noreturn]] void Fail(std::string option, const std::string& text)
+// The message names the option at fault; `inForm` tells the same beside the
+// setting's field of the browser lab's form.
+[[noreturn]] void Fail(std::string option, const std::string& text, std::string inForm = {})
 {
-    throw UsageError(text, std::move(option));
+    throw UsageError(text, std::move(option), std::move(inForm));
 }
 
 // "brownian, diffusion, crystal1 or crystal2" in the chosen language.
@@ -68,25 +69,30 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view s, std::uint64_t max
 
 // A whole number from min to max, in plain decimal digits (no sign, no
 // spaces, no 0x); else the option's message, naming the value and what is
-// allowed. CLI11 converts the value once it has passed. max and allowed are
-// asked when the value is checked: a temperature's depend on the model.
+// allowed (in a form: `inForm`, or `allowed` when that names nothing of the
+// command line). CLI11 converts the value once it has passed. max and the
+// texts are asked when the value is checked: a temperature's depend on the
+// model.
 CLI::Validator Whole(std::string option, std::uint64_t min, std::function<std::uint64_t()> max,
-                     std::function<std::string()> allowed)
+                     std::function<std::string()> allowed,
+                     std::function<std::string()> inForm = nullptr)
 {
     return CLI::Validator(
         [=](std::string& value) -> std::string {
             const auto v = ParseUnsigned(value, max());
             if (!v || *v < min)
-                Fail(option, option + " " + value + ": " + allowed());
+                Fail(option, option + " " + value + ": " + allowed(),
+                     inForm ? inForm() : allowed());
             return {};
         },
         "", "");
 }
 CLI::Validator Whole(std::string option, std::uint64_t min, std::uint64_t max,
-                     std::string_view allowed)
+                     std::string_view allowed, std::string_view inForm = {})
 {
     return Whole(
-        std::move(option), min, [max] { return max; }, [allowed] { return Say(allowed); });
+        std::move(option), min, [max] { return max; }, [allowed] { return Say(allowed); },
+        [allowed, inForm] { return Say(inForm.empty() ? allowed : inForm); });
 }
 
 // The same digits on every platform: the browser's C++ library reads no
@@ -132,9 +138,14 @@ constexpr std::string_view kTicksAllowed = "počet tiků je celé číslo od 0 d
 constexpr std::string_view kSeedAllowed = "semínko je celé číslo od 0 do 4294967295";
 constexpr std::string_view kEveryAllowed =
     "K je celé číslo od 0 (jen snímek 0 a poslední tik) do 18446744073709551615";
+constexpr std::string_view kEveryInForm =
+    "zadejte celý počet tiků od 0 (jen snímek 0 a poslední tik) do 18446744073709551615";
 constexpr std::string_view kClockAllowed =
     "použijte step:START:STRIDE nebo noise:SEED, každé číslo "
     "od 0 do 18446744073709551615, nebo real";
+constexpr std::string_view kClockInForm =
+    "zadejte step:ZAČÁTEK:KROK, noise:SEMÍNKO nebo real, každé číslo "
+    "od 0 do 18446744073709551615";
 
 std::string Allows(std::string_view model, int max)
 {
@@ -250,7 +261,9 @@ TemperatureChange TemperatureChangeOf(const std::string& change, std::optional<M
              "--temperature-at " + change + ": " +
                  Say("použijte TICK:T, TICK tik od 1 do 18446744073709551615 a T teplotu od 1 "
                      "do {1} pro {2}",
-                     {std::to_string(max), kind ? Info(*kind).Name : ModelList()}));
+                     {std::to_string(max), kind ? Info(*kind).Name : ModelList()}),
+             Say("{1}: zadejte TIK:TEPLOTA, tik od 1 do 18446744073709551615 a teplotu od 1 do {2}",
+                 {change, std::to_string(max)}));
     return {*tick, static_cast<std::int32_t>(*t)};
 }
 
@@ -286,7 +299,12 @@ void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
         ->check(Whole(
             "--temperature", 1,
             [&w] { return w.Kind ? Info(*w.Kind).MaxTemperature : kMaxTemperatureAny; },
-            [&w] { return w.Kind ? TemperatureAllowed(Info(*w.Kind)) : std::string(); }));
+            [&w] { return w.Kind ? TemperatureAllowed(Info(*w.Kind)) : std::string(); },
+            [&w] {
+                return Say(
+                    "teplota je u tohoto modelu celé číslo od 1 do {1}",
+                    {std::to_string(w.Kind ? Info(*w.Kind).MaxTemperature : kMaxTemperatureAny)});
+            }));
     Each(AddOption(app, "--temperature-at", w.Changes,
                    "move ScrollBar1 to T just before tick TICK (1 to --ticks), as a "
                    "user does while the model runs; may be given several times "
@@ -319,7 +337,11 @@ void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
             "", ""))
         ->check(Whole(
             "--lattice", kMinLattice, [] { return kMaxLattice; },
-            [] { return Allows("crystal2", kMaxLattice); }));
+            [] { return Allows("crystal2", kMaxLattice); },
+            [] {
+                return Say("mřížka je celé číslo od {1} do {2}",
+                           {std::to_string(kMinLattice), std::to_string(kMaxLattice)});
+            }));
     Single(AddOption(app, "--ticks", w.Ticks,
                      "timer ticks to run after the layout, 0 or more (default 0); the "
                      "window runs 100 ticks per second"))
@@ -345,7 +367,7 @@ void DefineRun(CLI::App& app, RunWords& w, std::string_view clockDefault)
                      "print frame 0, every K-th tick and the final tick; 0 prints frame 0 "
                      "and the final tick only (default 0)"))
         ->type_name("K")
-        ->check(Whole("--every", 0, kU64Max, kEveryAllowed));
+        ->check(Whole("--every", 0, kU64Max, kEveryAllowed, kEveryInForm));
     AddLang(app, w.Lang, kLangHelp);
 }
 
@@ -802,12 +824,16 @@ RunSettings FinishRun(const RunWords& w, const CLI::App& app, std::string_view c
         if (c.Tick > s.Ticks)
             Fail("--temperature-at",
                  Say("--temperature-at {1}: tik {2} je až po posledním tiku {3} (--ticks)",
+                     {change, std::to_string(c.Tick), std::to_string(s.Ticks)}),
+                 Say("{1}: tik {2} je až po posledním tiku měření ({3})",
                      {change, std::to_string(c.Tick), std::to_string(s.Ticks)}));
         for (const TemperatureChange& before : s.Changes)
             if (before.Tick == c.Tick)
                 Fail("--temperature-at",
                      Say("--temperature-at {1}: tik {2} už je zadán (--temperature-at {2}:{3}); "
                          "zadejte každý tik jednou",
+                         {change, std::to_string(c.Tick), std::to_string(before.Temperature)}),
+                     Say("{1}: tik {2} už je zadán ({2}:{3}); zadejte každý tik jednou",
                          {change, std::to_string(c.Tick), std::to_string(before.Temperature)}));
         s.Changes.push_back(c);
     }
@@ -975,7 +1001,9 @@ ClockSetting ParseClock(std::string_view text)
 {
     if (text == "real")
         return ClockSetting::Real();
-    const auto bad = [&] { Fail("--clock", "--clock " + Str(text) + ": " + Say(kClockAllowed)); };
+    const auto bad = [&] {
+        Fail("--clock", "--clock " + Str(text) + ": " + Say(kClockAllowed), Say(kClockInForm));
+    };
     constexpr std::string_view noise = "noise:";
     if (text.substr(0, noise.size()) == noise) {
         const auto seed = ParseUnsigned(text.substr(noise.size()), kU64Max);

@@ -21,15 +21,21 @@ namespace zorbelin::lab {
 
 class UsageError : public std::runtime_error {
 public:
-    explicit UsageError(const std::string& message, std::string option = {})
-        : std::runtime_error(message), option_(std::move(option))
+    explicit UsageError(const std::string& message, std::string option = {},
+                        std::string inForm = {})
+        : std::runtime_error(message), option_(std::move(option)), inForm_(std::move(inForm))
     {}
     // The long option at fault ("--temperature"); empty when the fault is no
     // one option's (a missing command or model, a stray word).
     const std::string& Option() const noexcept { return option_; }
+    // The same fault as a form shows it beside the setting's own field (the
+    // browser lab's): in the setting's words, naming no option; empty when
+    // no form offers the setting that way.
+    const std::string& InForm() const noexcept { return inForm_; }
 
 private:
     std::string option_;
+    std::string inForm_;
 };
 
 using ClockSetting = model::RunClock;

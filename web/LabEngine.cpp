@@ -41,6 +41,7 @@ using namespace zorbelin::lab;
 struct Message {
     std::string Text;
     std::string Option; // the long option at fault, empty when none
+    std::string InForm; // the fault told beside the setting's field, empty when none
 };
 
 Message& Last()
@@ -71,11 +72,11 @@ template <class F> bool Guarded(F f)
         f();
         return true;
     } catch (const UsageError& e) {
-        Last() = {e.what(), e.Option()};
+        Last() = {e.what(), e.Option(), e.InForm()};
     } catch (const TickArithmeticError& e) {
-        Last() = {"zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what(), {}};
+        Last() = {"zorbelin-lab: tick " + std::to_string(e.Tick) + ": " + e.what(), {}, {}};
     } catch (const std::exception& e) {
-        Last() = {std::string("zorbelin-lab: ") + e.what(), {}};
+        Last() = {std::string("zorbelin-lab: ") + e.what(), {}, {}};
     }
     return false;
 }
@@ -175,7 +176,8 @@ std::unique_ptr<Field>& TheField()
 extern "C" {
 
 // 1 when `zorbelin-lab measure` takes these words (and, given render words,
-// `zorbelin-lab render` takes those); else 0 with LabMessage and LabOption.
+// `zorbelin-lab render` takes those); else 0 with LabMessage, LabOption and
+// LabInForm.
 EMSCRIPTEN_KEEPALIVE int LabCheck(const char* measureWords, const char* renderWords)
 {
     return Guarded([&] {
@@ -190,6 +192,9 @@ EMSCRIPTEN_KEEPALIVE const char* LabMessage() { return Last().Text.c_str(); }
 // The messages' language: "cs", "en" or "sk" (the page's).
 EMSCRIPTEN_KEEPALIVE void LabLanguage(const char* code) { i18n::SetLanguage(code); }
 EMSCRIPTEN_KEEPALIVE const char* LabOption() { return Last().Option.c_str(); }
+// The message as the form shows it beside the option's field (naming no
+// option); empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* LabInForm() { return Last().InForm.c_str(); }
 
 // Starts run k of the ensemble (seed S + k, noise clock N + k) with its
 // layout and frame 0; its handle, or -1.
@@ -303,7 +308,7 @@ EMSCRIPTEN_KEEPALIVE const char* LabTableCsv(int czech)
 }
 
 // A chart of the table's columns in plot's layout (lab/ChartJson.h), for
-// web/lab/chart.js. `request` is lines: the language ("cs" or "en"), the x
+// web/lab/chart.js. `request` is lines: the language ("cs", "en" or "sk"), the x
 // title, the y title, then a line per series, its column and its legend name
 // separated by a tab; a theory column (TheoryOf) is dashed in its measured
 // column's colour. At most `most` points a line (0: all), evenly spread, the
@@ -315,7 +320,7 @@ EMSCRIPTEN_KEEPALIVE const char* LabChart(const char* request, int most)
     const std::string text = request;
     const auto lines = Words(text);
     ChartText words;
-    words.Lang = lines.at(0) == "en" ? Language::English : Language::Czech;
+    words.Lang = LanguageOf(lines.at(0));
     words.XLabel = std::string(lines.at(1));
     words.YLabel = std::string(lines.at(2));
     words.TimeAxis = !table.Settings.Rdf;

@@ -1,6 +1,7 @@
 #include "lab/Chart.h"
 #include "lab/ChartFont.h"
 #include "lab/ChartJson.h"
+#include "lab/ChartLayout.h"
 #include "lab/ImageOutput.h"
 
 #include <QGuiApplication>
@@ -335,6 +336,28 @@ TEST_F(ChartDrawing, LayoutMeasuresTextAsTheFontDoes)
 } // namespace
 
 namespace {
+
+// Ticks 0 to 300 and values 0 to 0.22: the seconds scale steps by half a
+// second and the y axis by 0.05, written with the language's decimal sign.
+TEST(ChartLabels, TicksInTheLanguagesDecimalSign)
+{
+    const std::vector<ChartSeries> series{{"psi6", {{0, 0}, {300, 0.22}}}};
+    for (const auto& [language, half, y] : {std::tuple{Language::Czech, "0,5 s", "0,05"},
+                                            std::tuple{Language::Slovak, "0,5 s", "0,05"},
+                                            std::tuple{Language::English, "0.5 s", "0.05"}}) {
+        ChartText text;
+        text.XLabel = "tick";
+        text.YLabel = "psi6";
+        text.Lang = language;
+        const ChartLayout layout = LayOutChart(series, text);
+        const auto has = [&](const std::string& label) {
+            return std::any_of(layout.Labels.begin(), layout.Labels.end(),
+                               [&](const ChartLabel& l) { return l.Text == label; });
+        };
+        EXPECT_TRUE(has(half)) << CodeOf(language);
+        EXPECT_TRUE(has(y)) << CodeOf(language);
+    }
+}
 
 TEST(ChartJson, WordsEscapedLinesBrokenTheoryMarked)
 {

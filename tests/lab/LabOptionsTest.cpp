@@ -178,6 +178,67 @@ TEST(LabOptions, MessagesInTheChosenLanguageNameTheOption)
     ASSERT_TRUE(zorbelin::i18n::SetLanguage("en"));
 }
 
+// The browser lab shows a message beside the setting's field: in the
+// setting's words, naming no option, while the command line's names it.
+TEST(LabOptions, FormMessagesNameNoOption)
+{
+    struct Case {
+        const char* language;
+        std::vector<std::string_view> args;
+        const char* option;
+        const char* inForm; // as the catalogs i18n/po/*.po hold it
+    };
+    const Case cases[] = {
+        {"cs",
+         {"crystal2", "--temperature", "16"},
+         "--temperature",
+         "teplota je u tohoto modelu celé číslo od 1 do 15"},
+        {"en",
+         {"brownian", "--temperature", "0"},
+         "--temperature",
+         "for this model the temperature is a whole number from 1 to 10"},
+        {"sk", {"crystal2", "--lattice", "0"}, "--lattice", "mriežka je celé číslo od 1 do 5"},
+        {"cs",
+         {"brownian", "--ticks", "sto"},
+         "--ticks",
+         "počet tiků je celé číslo od 0 do 18446744073709551615"},
+        {"en",
+         {"brownian", "--every", "x"},
+         "--every",
+         "give a whole number of ticks from 0 (frame 0 and the final tick only) to "
+         "18446744073709551615"},
+        {"cs",
+         {"brownian", "--clock", "step:1"},
+         "--clock",
+         "zadejte step:ZAČÁTEK:KROK, noise:SEMÍNKO nebo real, každé číslo od 0 do "
+         "18446744073709551615"},
+        {"sk",
+         {"crystal1", "--temperature-at", "5-3"},
+         "--temperature-at",
+         "5-3: zadajte TIK:TEPLOTA, tik od 1 do 18446744073709551615 a teplotu od 1 do 15"},
+        {"en",
+         {"crystal1", "--ticks", "100", "--temperature-at", "150:3"},
+         "--temperature-at",
+         "150:3: tick 150 comes after the measure's last tick (100)"},
+        {"cs",
+         {"brownian", "--ticks", "9", "--temperature-at", "5:2", "--temperature-at", "5:3"},
+         "--temperature-at",
+         "5:3: tik 5 už je zadán (5:2); zadejte každý tik jednou"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(zorbelin::i18n::SetLanguage(c.language));
+        try {
+            ParseMeasure(c.args);
+            ADD_FAILURE() << "accepted: " << c.inForm;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(e.InForm(), c.inForm);
+            EXPECT_EQ(e.Option(), c.option) << c.inForm;
+            EXPECT_EQ(std::string(e.what()).rfind(std::string(c.option) + " ", 0), 0u) << e.what();
+        }
+    }
+    ASSERT_TRUE(zorbelin::i18n::SetLanguage("en"));
+}
+
 TEST(LabOptions, Render)
 {
     const auto frames = Words({"crystal1", "--every", "5", "--out", "dir/", "--gif", "a.gif"});

@@ -22,8 +22,10 @@ var ZorbelinExport = (function () {
 
   // The caption's words, in English as render writes them.
   function Text(info) {
-    let text = Fill(Tr("tik {1}   t = {2} s   teplota {3}"),
-      [info.tick, Number(info.seconds).toFixed(2), info.temperature]);
+    // A decimal comma in Czech and Slovak, as their charts write it.
+    const comma = typeof zbLanguage === "string" && zbLanguage !== "en";
+    const seconds = Number(info.seconds).toFixed(2).replace(".", comma ? "," : ".");
+    let text = Fill(Tr("tik {1}   t = {2} s   teplota {3}"), [info.tick, seconds, info.temperature]);
     if (info.lattice !== undefined && info.lattice !== null) text += "   " + Fill(Tr("mřížka {1}"), [info.lattice]);
     return text;
   }

@@ -88,15 +88,12 @@ var ZbLab = (function () {
   function startTableWorker() {
     if (tableWorker)
       return;
-    tableWorker = true;
-    workerSource().then(startedTableWorker);
-  }
-
-  function startedTableWorker() {
-    tableWorker = newWorker();
+    tableWorker = new Worker(URL.createObjectURL(new Blob([kWorkerStart], { type: "text/javascript" })));
+    startWorkerCode(tableWorker);
     tableWorker.onmessage = function (e) {
       var d = e.data;
       if (d.kind === "ready") {
+        workerUrl = URL.createObjectURL(d.code);
         ready = true;
         $("lab-loading").hidden = true;
         $("lab-start").disabled = !!measuring;
@@ -120,6 +117,10 @@ var ZbLab = (function () {
     "--seed": "seed", "--clock": "clock", "--ticks": "ticks", "--runs": "runs",
     "--every": "every", "--window": "window", "--rdf": "rdf"
   };
+
+  // The GIF's fields by render's options ("od tiku" is the page's own).
+  var kGifOptionField = { "--ticks": "gif-to", "--every": "gif-every", "--delay": "gif-delay" };
+  var kGifFields = ["gif-from", "gif-to", "gif-every", "gif-delay"];
 
   function value(name) { return $("lab-" + name).value.trim(); }
 
@@ -169,23 +170,33 @@ var ZbLab = (function () {
     });
   }
 
-  // Resolves with the command line's message for the words, or null when
-  // measure (and render, for render words) takes them.
+  // Resolves with null when measure (and render, for render words) takes
+  // the words; else with the problem: the command line's message, the option
+  // at fault and the message a form shows beside that option's field.
   function check(words, renderWords) {
     return ask({ kind: "check", words: words.join("\n"), render: renderWords ? renderWords.join("\n") : "",
                  lang: typeof zbLanguage === "string" ? zbLanguage : "cs" })
-      .then(function (d) { return d.ok ? null : { text: d.text, option: d.option }; });
+      .then(function (d) { return d.ok ? null : { text: d.text, option: d.option, inForm: d.inForm }; });
+  }
+
+  // The message for the page: the field's own words where the command line
+  // has them (a teacher sees fields, not options).
+  function formText(problem) {
+    return problem.inForm || problem.text.replace(/^zorbelin-lab: /, "");
+  }
+
+  function sentence(text) { return text.charAt(0).toUpperCase() + text.slice(1); }
+
+  function markInvalid(input) {
+    input.setAttribute("aria-invalid", "true");
+    input.focus();
   }
 
   function showMessage(problem) {
-    var field = kOptionField[problem.option] || "general";
-    var text = problem.text.replace(/^zorbelin-lab: /, "");
-    $("lab-" + field + "-msg").textContent = text;
-    var input = $("lab-" + field);
-    if (input) {
-      input.setAttribute("aria-invalid", "true");
-      input.focus();
-    }
+    var field = problem.inForm && kOptionField[problem.option] || "general";
+    $("lab-" + field + "-msg").textContent = sentence(formText(problem));
+    if ($("lab-" + field))
+      markInvalid($("lab-" + field));
   }
 
   // ---- the workers ------------------------------------------------------
@@ -294,6 +305,7 @@ var ZbLab = (function () {
         answer.ok = !!m.ccall("LabCheck", "number", ["string", "string"], [job.words, job.render]);
         answer.text = m.UTF8ToString(m._LabMessage());
         answer.option = m.UTF8ToString(m._LabOption());
+        answer.inForm = m.UTF8ToString(m._LabInForm());
       } else if (job.kind === "begin") {
         answer.columns = m.ccall("LabTableBegin", "number", ["string"], [job.words]);
         answer.header = m.UTF8ToString(m._LabTableHeader());
@@ -322,7 +334,10 @@ var ZbLab = (function () {
       }
       self.postMessage(answer, answer.rows ? [answer.rows.buffer] : []);
     }
-    engineReady.then(function () { self.postMessage({ kind: "ready" }); });
+    // The table's worker (the one handed the code) gives the page its code
+    // for the others.
+    if (self.zbCode)
+      engineReady.then(function () { self.postMessage({ kind: "ready", code: self.zbCode }); });
     self.onmessage = function (e) {
       var job = e.data;
       if (job.kind === "gif") {
@@ -349,27 +364,37 @@ var ZbLab = (function () {
     };
   }
 
-  // The workers' script as a blob, made a slice at a time: a megabyte of
-  // text made into one blob at once holds the page up for a tenth of a second.
+  // The workers' code: the engine's script, the lab's scripts (a worker
+  // encodes the GIFs: ZorbelinGif) and workerMain. The page hands its text to
+  // the table's worker in slices, a task each: a megabyte of text made into
+  // a blob, or sent in one message, holds the page's thread up for a tenth
+  // of a second. That worker makes the script of it and hands it back as a
+  // Blob, from which every later worker starts.
+  var kSliceChars = 1 << 18;
+  var kWorkerStart = "var parts = []; self.onmessage = function (e) {" +
+    " if (e.data !== null) { parts.push(e.data); return; }" +
+    " self.onmessage = null; self.zbCode = new Blob(parts, { type: 'text/javascript' }); parts = null;" +
+    " importScripts(URL.createObjectURL(self.zbCode)); };";
   var workerUrl = null;
-  function workerSource() {
-    // The lab's scripts too: a worker encodes the GIFs (ZorbelinGif).
-    var text = $("zb-lab-engine").textContent + "\n" + $("zb-lab-scripts").textContent +
-      "\n;(" + workerMain.toString() + ")();\n";
-    var parts = [], kSlice = 1 << 17;
-    return new Promise(function (resolve) {
-      (function next(at) {
-        if (at >= text.length) {
-          workerUrl = URL.createObjectURL(new Blob(parts, { type: "text/javascript" }));
-          resolve();
-          return;
-        }
-        parts.push(new Blob([text.slice(at, at + kSlice)]));
-        setTimeout(next, 0, at + kSlice);
-      })(0);
-    });
+
+  function startWorkerCode(worker) {
+    var engine = $("zb-lab-engine").textContent;
+    var parts = [];
+    for (var at = 0; at < engine.length; at += kSliceChars)
+      parts.push([at, at + kSliceChars]);
+    function next(i) {
+      if (i < parts.length) {
+        worker.postMessage(engine.slice(parts[i][0], parts[i][1]));
+        setTimeout(next, 0, i + 1);
+        return;
+      }
+      worker.postMessage("\n" + $("zb-lab-scripts").textContent + "\n;(" + workerMain.toString() + ")();\n");
+      worker.postMessage(null);
+    }
+    setTimeout(next, 0, 0);
   }
 
+  // A worker with the lab's code; only once the table's worker is ready.
   function newWorker() {
     return new Worker(workerUrl);
   }
@@ -521,7 +546,7 @@ var ZbLab = (function () {
   // Resolves with the layout; `all` keeps every point (for a saved chart).
   function chartLayout(columns, all) {
     var rdfTable = table.header[0] === "r";
-    var request = [zbLanguage === "en" ? "en" : "cs",
+    var request = [zbLanguage,
                 tr(rdfTable ? "vzdálenost středů r (px)" : "čas (tiky; s při 100 tikách za sekundu)"),
                 rdfTable ? "g(r)" : columnTitle(kAxisTitle[columns.join(",")] || columns[0])];
     columns.forEach(function (c) { request.push(c + "\t" + (rdfTable ? "g(r)" : columnTitle(c))); });
@@ -607,6 +632,8 @@ var ZbLab = (function () {
   // For a Czech spreadsheet (`czech`): semicolons, decimal commas, UTF-8
   // with its byte-order mark, as `--csv-dialect czech` writes it.
   function csv(czech) {
+    if (!table)
+      return Promise.resolve("");
     return ask({ kind: "csv", czech: !!czech }).then(function (d) { return d.csv; });
   }
 
@@ -731,13 +758,23 @@ var ZbLab = (function () {
   // render --caption does, encoded in a worker.
   function saveGif() {
     $("lab-gif-msg").textContent = "";
+    kGifFields.forEach(function (f) { $("lab-" + f).removeAttribute("aria-invalid"); });
     var words = gifWords();
     return check(table.words, words).then(function (problem) {
       var from = Number(value("gif-from")), to = Number(value("gif-to")), every = Number(value("gif-every"));
-      if (!problem && !(/^\d+$/.test(value("gif-from")) && from <= to))
-        problem = { text: tr("První tik GIFu je celé číslo od 0 do posledního.") };
+      if (!problem && !(/^\d+$/.test(value("gif-from")) && from <= to)) {
+        $("lab-gif-msg").textContent = tr("První tik GIFu je celé číslo od 0 do posledního.");
+        markInvalid($("lab-gif-from"));
+        return null;
+      }
       if (problem) {
-        $("lab-gif-msg").textContent = problem.text.replace(/^zorbelin-lab: /, "");
+        // One line for the row of fields: it names the field by its label.
+        var field = problem.inForm && kGifOptionField[problem.option];
+        $("lab-gif-msg").textContent = field
+          ? $("lab-" + field).parentNode.textContent.trim() + ": " + formText(problem)
+          : sentence(formText(problem));
+        if (field)
+          markInvalid($("lab-" + field));
         return null;
       }
       var ticks = [];
@@ -802,16 +839,23 @@ var ZbLab = (function () {
     (lab ? $("lab-header") : $("pagebar")).appendChild($("language"));
     if (typeof Zb !== "undefined")
       Zb.away = lab;
+    // Not location.replace: going to a fragment lays the page out at once,
+    // to scroll to it.
     if ((location.hash === "#lab") !== lab)
-      location.replace(lab ? "#lab" : "#");
+      history.replaceState(history.state, "", lab ? "#lab" : location.pathname + location.search);
   }
 
+  // Opening takes a few tasks, none of them long: the view shown, then laid
+  // out (focusing lays out), the guide's long texts, the engine's worker.
   function open() {
     show(true);
-    $("lab-back").focus({ preventScroll: true });
-    // The guide's long texts are laid out in a task of their own.
-    setTimeout(function () { $("lab-guide").hidden = false; }, 0);
-    startTableWorker();
+    setTimeout(function () {
+      if ($("lab").hidden)
+        return;
+      $("lab-back").focus({ preventScroll: true });
+      setTimeout(function () { $("lab-guide").hidden = false; }, 0);
+      setTimeout(startTableWorker, 0);
+    }, 0);
   }
 
   function close() {

@@ -19,10 +19,10 @@ const top = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const kFields = [
   { model: "crystal2", args: ["--lattice", "3", "--ticks", "40", "--temperature", "4", "--seed", "8"],
     info: { tick: 40, seconds: 0.4, temperature: 4, lattice: 3 },
-    czech: "tik 40   t = 0.40 s   teplota 4   mřížka 3" },
+    czech: "tik 40   t = 0,40 s   teplota 4   mřížka 3" },
   { model: "brownian", args: ["--ticks", "125", "--temperature", "7"],
     info: { tick: 125, seconds: 1.25, temperature: 7 },
-    czech: "tik 125   t = 1.25 s   teplota 7" },
+    czech: "tik 125   t = 1,25 s   teplota 7" },
 ];
 
 // The English of the caption's words, from the catalog the page is built from.

@@ -8,13 +8,15 @@
 //   pixels `zorbelin-lab render` paints, and so have the frames of a GIF;
 // - Stop in the middle keeps the rows measured so far: the first rows of the
 //   command line's table;
-// - a bad setting shows the command line's message next to its field and
-//   starts nothing;
+// - a bad setting shows its message next to its field, in the field's own
+//   words (Czech, English, Slovak; the command line's names the option),
+//   and starts nothing;
 // - "Zpět k programu" leads back to the program, which still works, and the
 //   lab opens again; the page's language choice, from the lab, brings the
 //   page back with the lab open in that language;
-// - no network request, no error in the console; the main-thread tasks over
-//   50 ms while the lab works are printed (a figure, not a check).
+// - no network request, no error in the console; the engine is no script of
+//   the page's own thread; the main-thread tasks over 50 ms while the lab
+//   works are printed (a figure, not a check).
 //
 //   node lab-in-browser.mjs PAGE.html ZORBELIN-LAB [CHROMIUM] [--shots DIR]
 import { execFileSync, spawnSync } from "node:child_process";
@@ -42,17 +44,34 @@ const kMeasures = [
   { model: "crystal2", temperature: "1", changes: "101:3, 201:15", lattice: "3", ticks: "300", every: "25", seed: "7" },
 ];
 
-// Bad settings: the field whose message shows, and the words that the
-// command line refuses with the same message.
-const kBad = [
-  { field: "temperature", set: { model: "crystal2", temperature: "16" } },
-  { field: "ticks", set: { model: "brownian", ticks: "sto" } },
-  { field: "changes", set: { model: "crystal1", ticks: "100", changes: "150:3" } },
-  { field: "runs", set: { model: "diffusion", runs: "0" } },
-  { field: "clock", set: { model: "brownian", clock: "někdy" } },
-  { field: "window", set: { model: "crystal2", window: "0" } },
-  { field: "lattice", set: { model: "crystal2", lattice: "6" } },
-];
+// Bad settings in each language: the field whose message shows, and the
+// message, in the field's own words (the command line refuses the same
+// words naming the option).
+const kBad = {
+  cs: [
+    { field: "temperature", set: { model: "crystal2", temperature: "16" }, says: "Teplota je u tohoto modelu celé číslo od 1 do 15" },
+    { field: "ticks", set: { model: "brownian", ticks: "sto" }, says: "Počet tiků je celé číslo od 0 do 18446744073709551615" },
+    { field: "changes", set: { model: "crystal1", ticks: "100", changes: "150:3" }, says: "150:3: tik 150 je až po posledním tiku měření (100)" },
+    { field: "runs", set: { model: "diffusion", runs: "0" }, says: "Počet běhů je celé číslo od 1 do 100000" },
+    { field: "clock", set: { model: "brownian", clock: "někdy" },
+      says: "Zadejte step:ZAČÁTEK:KROK, noise:SEMÍNKO nebo real, každé číslo od 0 do 18446744073709551615" },
+    { field: "window", set: { model: "crystal2", window: "0" }, says: "Okno je celý počet tiků od 1 do 1000000" },
+    { field: "lattice", set: { model: "crystal2", lattice: "6" }, says: "Mřížka je celé číslo od 1 do 5" },
+  ],
+  en: [
+    { field: "temperature", set: { model: "brownian", temperature: "11" }, says: "For this model the temperature is a whole number from 1 to 10" },
+    { field: "every", set: { model: "brownian", every: "x" },
+      says: "Give a whole number of ticks from 0 (frame 0 and the final tick only) to 18446744073709551615" },
+    { field: "changes", set: { model: "brownian", changes: "5-3" },
+      says: "5-3: give TICK:TEMPERATURE, a tick from 1 to 18446744073709551615 and a temperature from 1 to 10" },
+    { field: "seed", set: { model: "diffusion", seed: "-1" }, says: "The seed is a whole number from 0 to 4294967295" },
+  ],
+  sk: [
+    { field: "temperature", set: { model: "crystal1", temperature: "0" }, says: "Teplota je pri tomto modeli celé číslo od 1 do 15" },
+    { field: "changes", set: { model: "crystal2", changes: "50:3, 50:4" }, says: "50:4: tik 50 už je zadaný (50:3); zadajte každý tik raz" },
+    { field: "lattice", set: { model: "crystal2", lattice: "x" }, says: "Mriežka je celé číslo od 1 do 5" },
+  ],
+};
 
 export function Words(s) {
   const w = [s.model, "--temperature", s.temperature];
@@ -157,6 +176,36 @@ const kReadField = `(async () => {
 })()`;
 
 function Lines(text) { return text.split("\n").filter((l, i, all) => l !== "" || i < all.length - 1); }
+
+// Each bad setting of the language: its message beside its field, in the
+// field's words (no option named), and no measure started; the command
+// line refuses the same words, naming the option.
+async function BadSettings(s, language, lab, failures, shots) {
+  for (const bad of kBad[language]) {
+    const settings = { ...kDefaults, temperature: "1", ticks: "100", ...bad.set };
+    const before = await s.state();
+    await s.fill(settings);
+    await s.click("#lab-start");
+    await s.until(`the message for ${bad.field}`, `document.getElementById("lab-${bad.field}-msg").textContent`, 3000)
+      .catch(async (e) => {
+        throw new Failure(`${language} ${e.message}; the page says "${await s.eval(`document.getElementById("lab-general-msg").textContent`)}"`);
+      });
+    const shown = await s.eval(`document.getElementById("lab-${bad.field}-msg").textContent`);
+    await sleep(100);
+    const state = await s.state();
+    const cli = spawnSync(lab, ["measure", ...Words(settings), "--lang", language], { encoding: "utf8" });
+    const option = `zorbelin-lab: --${bad.field === "changes" ? "temperature-at" : bad.field}`;
+    if (state.measuring || state.table !== before.table || state.csv !== before.csv)
+      failures.push(`${language} bad ${bad.field}: a measure started`);
+    else if (shown !== bad.says)
+      failures.push(`${language} bad ${bad.field}: the page says "${shown}", not "${bad.says}"`);
+    else if (cli.status !== 2 || !cli.stderr.startsWith(option))
+      failures.push(`${language} bad ${bad.field}: the command line says "${cli.stderr.trim()}" (exit ${cli.status})`);
+    else
+      console.log(`ok   ${language} bad ${bad.field}: "${shown}"`);
+    if (shots && bad.field === "temperature") await s.screenshot(join(shots, `lab-bad-${language}.png`));
+  }
+}
 
 async function Main() {
   const args = process.argv.slice(2);
@@ -329,26 +378,20 @@ async function Main() {
       if (shots) await s.screenshot(join(shots, "lab-stopped.png"));
     }
 
-    // Bad settings: the command line's message next to the field, nothing run.
+    // Bad settings: the message next to the field, nothing run.
     await phase("bad settings");
-    for (const bad of kBad) {
-      const settings = { ...kDefaults, temperature: "1", ticks: "100", ...bad.set };
-      const before = await s.state();
-      await s.fill(settings);
-      await s.click("#lab-start");
-      await s.until(`the message for ${bad.field}`, `document.getElementById("lab-${bad.field}-msg").textContent`, 3000);
-      const shown = await s.eval(`document.getElementById("lab-${bad.field}-msg").textContent`);
-      await sleep(100);
-      const state = await s.state();
-      const cli = spawnSync(lab, ["measure", ...Words(settings), "--lang", "cs"], { encoding: "utf8" });
-      const expected = cli.stderr.trim().replace(/^zorbelin-lab: /, "");
-      if (state.measuring || state.table !== before.table || state.csv !== before.csv)
-        failures.push(`bad ${bad.field}: a measure started`);
-      else if (cli.status !== 2 || shown !== expected)
-        failures.push(`bad ${bad.field}: the page says "${shown}", the command line "${expected}" (exit ${cli.status})`);
+    await BadSettings(s, "cs", lab, failures, shots);
+    // The GIF's row: one line names the field by its label.
+    {
+      await s.fill({ "gif-from": "0", "gif-to": "100", "gif-every": "10", "gif-delay": "0" });
+      await s.eval("ZbLab.saveGif()");
+      const shown = await s.eval(`[document.getElementById("lab-gif-msg").textContent,
+        document.getElementById("lab-gif-delay").getAttribute("aria-invalid")]`);
+      const says = "zpoždění (setiny s): prodleva je celý počet setin sekundy od 1 do 65535";
+      if (shown[0] !== says || shown[1] !== "true")
+        failures.push(`bad GIF delay: the page says "${shown[0]}" (field marked: ${shown[1]}), not "${says}"`);
       else
-        console.log(`ok   bad ${bad.field}: "${shown}"`);
-      if (shots && bad.field === "temperature") await s.screenshot(join(shots, "lab-bad.png"));
+        console.log(`ok   bad GIF delay: "${shown[0]}"`);
     }
 
     // Back to the program, which still works, and into the lab again. The
@@ -395,6 +438,25 @@ async function Main() {
     if (!english) failures.push("the language choice: the lab did not come back in English");
     else console.log("ok   English chosen in the lab: the page comes back with the lab open, in English");
     if (shots) await s.screenshot(join(shots, "lab-english.png"));
+    for (const language of ["en", "sk"]) {
+      if (language !== "en") {
+        await s.eval(`(() => { const l = document.getElementById("language"); l.value = "${language}"; l.dispatchEvent(new Event("change")); })()`);
+        const asked = Date.now();
+        let there = false;
+        while (!there && Date.now() - asked < 30000) {
+          await sleep(100);
+          there = await s.eval(`location.search.includes("lang=${language}") && document.readyState === "complete" &&
+            !document.getElementById("lab").hidden && document.documentElement.lang === "${language}"`).catch(() => false);
+        }
+        if (!there) throw new Failure(`the language choice: the lab did not come back in ${language}`);
+      }
+      await s.until(`the lab's engine in ${language}`, `typeof ZbLab !== "undefined" && ZbLab.state().ready`, 30000);
+      await BadSettings(s, language, lab, failures, shots);
+    }
+    // The engine runs in workers only: the page's own thread never holds it.
+    const engineHere = await s.eval(`[typeof ZorbelinLabEngine, document.getElementById("zb-lab-engine").type]`);
+    if (engineHere[0] !== "undefined" || engineHere[1] !== "text/plain")
+      failures.push(`the page's thread has the lab's engine as a script (${engineHere.join(", ")})`);
 
     // A figure, not a check: a task's length depends on the machine's load
     // (the benchmark lab-speed-in-browser.mjs records it).
