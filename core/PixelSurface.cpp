@@ -1,7 +1,9 @@
 #include "PixelSurface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace zorbelin::core {
 
@@ -140,10 +142,19 @@ void PixelSurface::CopyRgba(int left, int top, int width, int height,
         const std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
         for (int x = left; x < left + width; ++x) {
             const std::uint32_t p = row[x];
-            *out++ = static_cast<std::uint8_t>(p >> 16);
-            *out++ = static_cast<std::uint8_t>(p >> 8);
-            *out++ = static_cast<std::uint8_t>(p);
-            *out++ = static_cast<std::uint8_t>(p >> 24);
+            if constexpr (std::endian::native == std::endian::little) {
+                // The browser converts whole fields a frame: one word a pixel,
+                // red and blue swapped, is R, G, B, A in memory.
+                const std::uint32_t rgba =
+                    (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                std::memcpy(out, &rgba, 4);
+                out += 4;
+            } else {
+                *out++ = static_cast<std::uint8_t>(p >> 16);
+                *out++ = static_cast<std::uint8_t>(p >> 8);
+                *out++ = static_cast<std::uint8_t>(p);
+                *out++ = static_cast<std::uint8_t>(p >> 24);
+            }
         }
     }
 }
