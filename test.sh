@@ -84,7 +84,7 @@ build portable && run_tests portable build-portable "$@"
 s=$(date +%s)
 if wait "$deps"; then
     result[install]="the first packages in $first_packages s, the rest $(($(date +%s) - start)) s from the start ($(($(date +%s) - s)) s waited)"
-    echo "${result[install]}"
+    echo "install: ${result[install]}"
 else
     result[install]="installing the other packages failed (apt's messages above)"
     failed=$((failed + 1))
@@ -94,7 +94,7 @@ fi
 s=$(date +%s)
 if "$top/scripts/build-web.sh" >/dev/null; then
     result[web]="built in $(($(date +%s) - s)) s"
-    echo "${result[web]}"
+    echo "web: ${result[web]}"
 else
     result[web]="the build failed"
     failed=$((failed + 1))
