@@ -28,9 +28,9 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
             auto& model = const_cast<crystal::CrystalState&>(Unit7::Model());
             model.Settings.HalfStep = 0;
             Click(Form7->BitBtn2); // "Start"
-            Pump(200);
-            ASSERT_GE(shown.size(), 2u) << "every failing tick reports, one box at a time";
-            EXPECT_EQ(shown[0], "Invalid floating point operation.");
+            EXPECT_TRUE(PumpUntil([&] { return shown.size() >= 2; }))
+                << "every failing tick reports, one box at a time";
+            EXPECT_EQ(shown.empty() ? "" : shown[0], "Invalid floating point operation.");
             EXPECT_EQ(Form7->Running, 1) << "a failing tick does not stop the timer";
             EXPECT_TRUE(Form7->Timer1->Enabled());
 
@@ -42,9 +42,10 @@ TEST_F(ProgramTest, AnArithmeticErrorInATickShowsTheBoxAndTheTicksGoOn)
             Pump(20);
             const std::size_t failures = shown.size();
             const auto x = Unit7::Model().PosX, y = Unit7::Model().PosY;
-            Pump(150);
+            EXPECT_TRUE(
+                PumpUntil([&] { return Unit7::Model().PosX != x || Unit7::Model().PosY != y; }));
+            Pump(50);
             EXPECT_EQ(shown.size(), failures);
-            EXPECT_TRUE(Unit7::Model().PosX != x || Unit7::Model().PosY != y);
             EXPECT_EQ(invariants::CheckCrystal(Unit7::Model()), "");
             Click(Form7->BitBtn2); // "Stop"
             Click(Form7->BitBtn3); // "Menu"

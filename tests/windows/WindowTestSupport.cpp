@@ -114,4 +114,13 @@ void Pump(int milliseconds)
     } while (clock.elapsed() < milliseconds);
 }
 
+bool PumpUntil(const std::function<bool()>& done, int limitMilliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMilliseconds)
+        Pump(5);
+    return done();
+}
+
 } // namespace testing_support

@@ -63,4 +63,8 @@ std::vector<zorbelin::toolkit::TForm*> VisibleForms();
 // Lets the event loop handle what is pending (paints, timers due) for a while.
 void Pump(int milliseconds = 0);
 
+// Pumps until done() holds or the limit has passed (a loaded machine may
+// give a timer few turns); returns done().
+bool PumpUntil(const std::function<bool()>& done, int limitMilliseconds = 10000);
+
 } // namespace testing_support
