@@ -33,6 +33,9 @@ wm=
 app=
 cleanup() {
     for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+    # Xvfb gone before the next test's asks for a display: a server still
+    # shutting down removes the socket of the display number reused.
+    for pid in $app $wm $xvfb; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -22,7 +22,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    if (!reply)
+        return XCB_ATOM_NONE;
+    return reply->atom;
 }
 
 xcb_connection_t* Connection()
