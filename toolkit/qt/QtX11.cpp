@@ -75,6 +75,31 @@ bool HasNetWmState(QWidget* window, const char* state)
     return std::find(atoms.begin(), atoms.end(), Atom(connection, state)) != atoms.end();
 }
 
+bool ViewableOnServer(QWidget* window)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window)
+        return true;
+    const xcb_get_window_attributes_cookie_t cookie =
+        xcb_get_window_attributes(connection, static_cast<xcb_window_t>(window->winId()));
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+        xcb_get_window_attributes_reply(connection, cookie, nullptr), &std::free);
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool FocusDirectly(QWidget* window)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window)
+        return false;
+    // An unmapped window refuses the focus with an error, which is ours to drop.
+    const xcb_void_cookie_t cookie =
+        xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT,
+                                    static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+    std::free(xcb_request_check(connection, cookie));
+    return true;
+}
+
 void RemoveNetWmState(QWidget* window, const char* state)
 {
     xcb_connection_t* connection = Connection();
