@@ -11,7 +11,8 @@ work=$(mktemp -d)
 Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/ready" 2>/dev/null &
 xvfb=$!
 wm= app=
-trap 'for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+      for pid in $app $wm $xvfb; do wait "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/ready" ] && break; sleep 0.1; done
 [ -s "$work/ready" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/ready")"

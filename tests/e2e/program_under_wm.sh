@@ -33,6 +33,9 @@ wm=
 app=
 cleanup() {
     for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+    # Xvfb gone before the next test's asks for a display: a server still
+    # shutting down removes the socket of the display number reused.
+    for pid in $app $wm $xvfb; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -171,8 +174,7 @@ disabled_buttons() {
         -fill black +opaque '#ff0000' -format '%@ %w' info: |
         awk '{split($1, b, /[x+]/); if (b[1] > 0 && b[1] < $2) print $2 - b[3], $2 - b[3] - b[1], b[1]}'
 }
-# xfwm4 gives a dialog no minimise button (the chain is minimised from the
-# main menu); icewm offers resizing and maximising a window of fixed size
+# xfwm4 gives a dialog no minimise button; icewm offers resizing and maximising a window of fixed size
 # (which the program refuses, see below).
 check_title_bar() { # window, name
     local a wanted=CLOSE,MOVE,MINIMIZE unwanted=MAXIMIZE_HORZ,MAXIMIZE_VERT,RESIZE
@@ -363,12 +365,10 @@ done
 sim_on_top "the size requests"
 snapshot size-requests
 
-# Minimising one window minimises the chain; restoring one restores it.
-# xfwm4 gives a dialog no minimise button: there the main menu's is the way.
-# (Asked all the same, it minimises the simulation and activates the main
-# menu, and in some runs the simulation comes back with the rest on screen.)
+# Minimising one window, the simulation first as a pupil would, minimises
+# the chain; restoring one restores it. (xfwm4 gives a dialog no minimise
+# button, but minimises one when asked, as a taskbar or a key may.)
 minimise_from=("$sim" "$menu")
-[ "$wm_name" != xfwm4 ] || minimise_from=("$menu")
 for w in "${minimise_from[@]}"; do
     xdotool windowminimize "$w"
     for v in $chain; do wait_for 'iconic "$v"' "minimising $w left window $v on the screen"; done

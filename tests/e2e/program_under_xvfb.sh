@@ -13,7 +13,7 @@ export QT_QPA_PLATFORM=xcb
 ready=$(mktemp)
 Xvfb -displayfd 1 -screen 0 1100x760x24 -nolisten tcp >"$ready" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$ready"' EXIT
+trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -f "$ready"' EXIT
 for _ in $(seq 300); do [ -s "$ready" ] && break; sleep 0.1; done
 [ -s "$ready" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$ready")"

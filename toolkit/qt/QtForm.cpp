@@ -290,6 +290,23 @@ void QtForm::HandOnActivation(int tries)
         TForm* top = Application->TopForm();
         if (!top || &top->Peer() == this || !top->Visible())
             return;
+        // Minimising the top window, a window manager may hand the activation
+        // down the chain before it takes the window off the screen (xfwm4);
+        // its activation of the top window would then bring it back. The
+        // program holds the keyboard: it moves it to the top window itself,
+        // which the X server refuses once that window is off the screen.
+        auto* topWindow = dynamic_cast<QtForm*>(&top->Peer());
+        if (topWindow &&
+            (topWindow->windowState() & Qt::WindowMinimized || !ViewableOnServer(topWindow)))
+            return;
+        if (topWindow) {
+            topWindow->raise();
+            if (FocusDirectly(topWindow)) {
+                if (tries > 1)
+                    HandOnActivation(tries - 1);
+                return;
+            }
+        }
         top->Peer().Activate();
         if (tries > 1)
             HandOnActivation(tries - 1);

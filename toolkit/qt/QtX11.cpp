@@ -22,7 +22,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    if (!reply)
+        return XCB_ATOM_NONE;
+    return reply->atom;
 }
 
 xcb_connection_t* Connection()
@@ -71,6 +73,31 @@ bool HasNetWmState(QWidget* window, const char* state)
     const std::vector<xcb_atom_t> atoms = NetWmStates(
         connection, static_cast<xcb_window_t>(window->winId()), Atom(connection, "_NET_WM_STATE"));
     return std::find(atoms.begin(), atoms.end(), Atom(connection, state)) != atoms.end();
+}
+
+bool ViewableOnServer(QWidget* window)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window)
+        return true;
+    const xcb_get_window_attributes_cookie_t cookie =
+        xcb_get_window_attributes(connection, static_cast<xcb_window_t>(window->winId()));
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+        xcb_get_window_attributes_reply(connection, cookie, nullptr), &std::free);
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool FocusDirectly(QWidget* window)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window)
+        return false;
+    // An unmapped window refuses the focus with an error, which is ours to drop.
+    const xcb_void_cookie_t cookie =
+        xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT,
+                                    static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+    std::free(xcb_request_check(connection, cookie));
+    return true;
 }
 
 void RemoveNetWmState(QWidget* window, const char* state)

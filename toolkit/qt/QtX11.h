@@ -16,6 +16,17 @@ void AddInitialNetWmStates(QWidget* window, std::initializer_list<const char*> s
 // Whether the window manager reports the EWMH state on a mapped window.
 bool HasNetWmState(QWidget* window, const char* state);
 
+// Whether the X server shows the window: asked of the server itself, so that
+// it counts what the window manager has done before its events reach Qt.
+// True where there is no X server.
+bool ViewableOnServer(QWidget* window);
+
+// Gives the keyboard to a mapped window of the program that holds it, without
+// asking the window manager (whose activation also brings a minimised window
+// back); nothing if the window has gone from the screen meanwhile. False
+// where there is no X server.
+bool FocusDirectly(QWidget* window);
+
 // Asks the window manager to drop an EWMH state from a mapped window.
 void RemoveNetWmState(QWidget* window, const char* state);
 
