@@ -18,10 +18,13 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 export const kRates = [1, 2, 4];
 export const kModels = ["Gelvany 2", "Difúze"];
 
+// The program's top window, as an expression in the page.
+const kTopWindow = `[...document.querySelectorAll("#desk > .zb-window:not([hidden])")]
+    .sort((a, b) => Number(a.style.zIndex) - Number(b.style.zIndex)).pop()`;
+
 // The top window's button by its caption, as a point to click.
 export const kButtonAt = (caption) => `(() => {
-  const w = [...document.querySelectorAll("#desk > .zb-window:not([hidden])")]
-    .sort((a, b) => Number(a.style.zIndex) - Number(b.style.zIndex)).pop();
+  const w = ${kTopWindow};
   const b = w && [...w.querySelectorAll(".zb-button")].find((e) => e.textContent.trim() === ${JSON.stringify(caption)});
   if (!b) return null;
   const r = b.getBoundingClientRect();
@@ -143,8 +146,7 @@ export async function MeasurePace(browser, file, rate, scrollBar, { warmMs = 500
     await browser.send("Emulation.setCPUThrottlingRate", { rate }, page.sessionId);
     await sleep(warmMs);
     const arrow = await browser.evaluate(page, `(() => {
-      const w = [...document.querySelectorAll("#desk > .zb-window:not([hidden])")]
-        .sort((a, b) => Number(a.style.zIndex) - Number(b.style.zIndex)).pop();
+      const w = ${kTopWindow};
       const r = w.querySelectorAll(".zb-scrollbar")[${scrollBar}].querySelector(".zb-more").getBoundingClientRect();
       window.zbPace = [];
       setInterval(() => zbPace.push([performance.now(), Zb.frames]), 25);
