@@ -8,15 +8,16 @@ set -euo pipefail
 program=$1 buttons=$2 screenshot=${3:-}
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5
 work=$(mktemp -d)
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/ready" 2>/dev/null &
-xvfb=$!
-wm= app=
+xvfb= wm= app=
 trap 'for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
       for pid in $app $wm $xvfb; do wait "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/ready" ] && break; sleep 0.1; done
-[ -s "$work/ready" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/ready")"
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1280x800x24 || exit 1
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/program.log" ] && { echo "the program said:"; tail -n 5 "$work/program.log"; }
+    exit 1
+}
 wait_for() {
     for _ in $(seq $((${3:-5} * 10))); do eval "$1" && return 0; sleep 0.1; done
     fail "$2"
@@ -25,7 +26,7 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start" 30
 
-"$program" >/dev/null 2>&1 &
+"$program" >/dev/null 2>"$work/program.log" &
 app=$!
 wait_for '[ -n "$(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n "s/.*# //p")" ]' "no window" 30
 menu=$(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p')

@@ -26,9 +26,8 @@ set -euo pipefail
 wm_name=$1 program=$2 buttons=$3 shots=${4:-}
 export QT_QPA_PLATFORM=xcb
 work=$(mktemp -d)
-ready=$work/ready log=$work/wm.log shot=$work/shot.png
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$ready" 2>/dev/null &
-xvfb=$!
+log=$work/wm.log shot=$work/shot.png
+xvfb=
 wm=
 app=
 cleanup() {
@@ -39,9 +38,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
-[ -s "$ready" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$ready")"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1280x800x24 || exit 1
 # The window managers keep their settings under the home folder.
 export HOME=$work/home
 mkdir -p "$HOME"
@@ -56,6 +54,7 @@ fail() {
         [ -z "${chain:-}" ] ||
             echo "on the screen, bottom to top: $(chain_on_screen)$(size_states | tr '\n' ' ')"
         [ -s "$log" ] && { echo "$wm_name said:"; tail -n 5 "$log"; }
+        [ -s "$work/program.log" ] && { echo "the program said:"; tail -n 5 "$work/program.log"; }
     } >&2
     exit 1
 }
@@ -248,7 +247,7 @@ keeps_size() { # what was done
     eval "$holds" || fail "after $1 the windows did not stay at their sizes in order"
 }
 
-"$program" >/dev/null 2>&1 &
+"$program" >/dev/null 2>"$work/program.log" &
 app=$!
 wait_for '[ -n "$(program_window)" ]' "the main menu did not appear" 30
 menu=$(program_window)

@@ -8,26 +8,25 @@
 set -euo pipefail
 program=$1 buttons=$2
 export QT_QPA_PLATFORM=xcb
-# Xvfb picks a free display itself and reports it once it accepts clients, so
-# parallel tests never race for a display number.
-ready=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1100x760x24 -nolisten tcp >"$ready" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -f "$ready"' EXIT
-for _ in $(seq 300); do [ -s "$ready" ] && break; sleep 0.1; done
-[ -s "$ready" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$ready")"
+xvfb=
+said=$(mktemp)
+trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -f "$said"' EXIT
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1100x760x24 || exit 1
 
 start() {
-    "$program" >/dev/null 2>&1 &
+    "$program" >/dev/null 2>"$said" &
     app=$!
     # A sanitized build's first start on a busy machine can take over ten seconds.
     for _ in $(seq 400); do
         window=$(xdotool search --onlyvisible --name '^Zorbelin$' 2>/dev/null | head -n1 || true)
         [ -n "$window" ] && return 0
+        kill -0 "$app" 2>/dev/null || break
         sleep 0.1
     done
-    echo "no window appeared"; exit 1
+    echo "no window appeared; the program said:"
+    tail -n 5 "$said"
+    exit 1
 }
 finish() { # waits for the program to end; fails on a non-zero exit or a hang
     for _ in $(seq 100); do
