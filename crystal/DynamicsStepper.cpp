@@ -64,12 +64,20 @@ template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& 
     // waiting. Reading the whole block first lets its lines arrive together.
     Extended* forceX = blockX_.data();
     Extended* forceY = blockY_.data();
+    std::uint32_t slots[kBlock];
     for (int first = 0; first < n; first += kBlock) {
         const int count = std::min(n - first, kBlock);
         for (int k = 0; k < count; ++k) {
+            const std::uint32_t slot = table_.SlotOf(core::WrapSub(xi, posX[first + k]),
+                                                     core::WrapSub(yi, posY[first + k]));
+            slots[k] = slot;
+            if (slot != PairTable::kNoSlot)
+                table_.WarmIfStale(slot);
+        }
+        for (int k = 0; k < count; ++k) {
             const std::int32_t dx = core::WrapSub(xi, posX[first + k]);
             const std::int32_t dy = core::WrapSub(yi, posY[first + k]);
-            const std::uint32_t slot = table_.SlotOf(dx, dy);
+            const std::uint32_t slot = slots[k];
             // i == j gives the offset (0, 0), whose entry is +0, +0; a partner
             // beyond the table is never the particle itself.
             const PairForce f =

@@ -30,8 +30,13 @@ void PairTable::Allocate(std::int32_t width, std::int32_t height)
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // Default-initialised: nothing is written, so no page becomes resident
     // before a lookup needs it.
-    entries_.reset();
-    entries_.reset(new Entry[count]);
+    Release();
+    if constexpr (kApart) {
+        forces_.reset(new Forces[count]);
+        geometry_.reset(new Geometry[count]);
+    } else {
+        both_.reset(new Both[count]);
+    }
     count_ = count;
     pageReady_.assign((count + kPageEntries - 1) / kPageEntries, 0);
     width_ = static_cast<std::uint32_t>(width);
@@ -40,21 +45,26 @@ void PairTable::Allocate(std::int32_t width, std::int32_t height)
 
 void PairTable::Release()
 {
-    entries_.reset();
+    forces_.reset();
+    geometry_.reset();
+    both_.reset();
     count_ = 0;
     std::vector<std::uint8_t>().swap(pageReady_);
     width_ = height_ = 0;
 }
 
-std::size_t PairTable::MemoryBytes() const { return count_ * sizeof(Entry); }
+std::size_t PairTable::MemoryBytes() const
+{
+    return count_ * (sizeof(Forces) + sizeof(Geometry));
+}
 
 void PairTable::PreparePage(std::uint32_t page)
 {
     const std::size_t first = std::size_t{page} * kPageEntries;
     const std::size_t last = std::min(first + kPageEntries, count_);
     for (std::size_t i = first; i < last; ++i) {
-        entries_[i].Epoch = 0;
-        entries_[i].Known = false;
+        ForcesAt(static_cast<std::uint32_t>(i)).Epoch = 0;
+        GeometryAt(static_cast<std::uint32_t>(i)).Known = false;
     }
     pageReady_[page] = 1;
 }
@@ -73,30 +83,32 @@ void PairTable::Select(const PairTerms& terms)
     }
 }
 
-void PairTable::Fill(Entry& e, std::int32_t signedDx, std::int32_t signedDy)
+void PairTable::Fill(std::uint32_t slot, std::int32_t signedDx, std::int32_t signedDy)
 {
+    Forces& e = ForcesAt(slot);
+    Geometry& g = GeometryAt(slot);
     // The entry holds the offset's first-quadrant twin; both magnitudes are
     // below the table's size, far inside 32 bits.
     const auto dx = static_cast<std::int32_t>(Magnitude(signedDx));
     const auto dy = static_cast<std::int32_t>(Magnitude(signedDy));
     const std::int32_t rr = dx * dx + dy * dy;
-    if (!e.Known) {
+    if (!g.Known) {
         if (rr != 0) {
-            Pack(e.R, PairDistance(rr));
+            Pack(g.R, PairDistance(rr));
             if (dy != 0) {
                 const PairDirection d = DirectionOf(dx, dy);
-                Pack(e.Sin, d.Sin);
-                Pack(e.Cos, d.Cos);
+                Pack(g.Sin, d.Sin);
+                Pack(g.Cos, d.Cos);
             }
         }
-        e.Known = true;
+        g.Known = true;
         ++geometryFills_;
     }
     PairForce f{Extended(0), Extended(0)};
     if (rr != 0) {
-        const Extended g = PairStrength(terms_, Unpack(e.R));
-        f = dy == 0 ? AlongRow(g, dx)
-                    : AlongDirection(PairDirection{Unpack(e.Sin), Unpack(e.Cos)}, g, dy);
+        const Extended strength = PairStrength(terms_, Unpack(g.R));
+        f = dy == 0 ? AlongRow(strength, dx)
+                    : AlongDirection(PairDirection{Unpack(g.Sin), Unpack(g.Cos)}, strength, dy);
     }
     Pack(e.X, f.X);
     Pack(e.Y, f.Y);

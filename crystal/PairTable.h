@@ -93,7 +93,20 @@ public:
     }
 
     // Asks for the slot's memory ahead of its use.
-    void Prefetch(std::uint32_t slot) const { __builtin_prefetch(&entries_[slot]); }
+    void Prefetch(std::uint32_t slot) { __builtin_prefetch(&ForcesAt(slot)); }
+
+    // Reads what a fill of the slot reads, if its forces are not for the
+    // selected terms: after a change of setting the fills of a block of
+    // partners then wait for their geometry together rather than in turn
+    // (WebAssembly has no prefetch).
+    void WarmIfStale(std::uint32_t slot)
+    {
+        if constexpr (kApart) {
+            if (pageReady_[slot / kPageEntries] && ForcesAt(slot).Epoch == epoch_)
+                return;
+            (void)*reinterpret_cast<const volatile unsigned char*>(&GeometryAt(slot));
+        }
+    }
 
     // Exactly EvaluatePair(terms, dx, dy, false) for the selected terms;
     // slot must be SlotOf(dx, dy) and not kNoSlot.
@@ -101,9 +114,9 @@ public:
     {
         if (!pageReady_[slot / kPageEntries]) [[unlikely]]
             PreparePage(slot / kPageEntries);
-        Entry& e = entries_[slot];
+        Forces& e = ForcesAt(slot);
         if (e.Epoch != epoch_)
-            Fill(e, dx, dy);
+            Fill(slot, dx, dy);
         return {FlipIf(Unpack(e.X), dx < 0), FlipIf(Unpack(e.Y), dy < 0)};
     }
 
@@ -125,18 +138,43 @@ public:
     std::uint64_t ForceFills() const { return forceFills_; }
 
 private:
-    // One cache line an offset: the forces that every lookup reads, and the
-    // geometry that a fill reads, so that a fill finds it in the same line.
-    struct alignas(64) Entry {
+    // What every lookup reads, and what only a fill reads.
+    struct alignas(32) Forces {
         Packed80 X; // force at (|dx|, |dy|) for the selected terms
         Packed80 Y;
         std::uint32_t Epoch; // X, Y valid when equal to epoch_; 0: never filled
+    };
+    struct alignas(32) Geometry {
         Packed80 R;
         Packed80 Sin; // of arctan(|dx| / |dy|), for dy != 0
         Packed80 Cos;
         bool Known; // R, Sin, Cos filled
     };
-    static_assert(sizeof(Entry) == 64);
+    static_assert(sizeof(Forces) == 32 && sizeof(Geometry) == 32);
+    struct alignas(64) Both {
+        Forces F;
+        Geometry G;
+    };
+    // With the software type the lookups are what a tick waits for: a tick
+    // meets some ten thousand offsets, and at half a cache line each they
+    // stay in the cache from one tick to the next more often. With the x87 a
+    // fill costs little beside a miss, and one line an offset serves the
+    // lookup and the fill with one prefetch.
+    static constexpr bool kApart = ZORBELIN_SOFT_EXTENDED;
+    Forces& ForcesAt(std::uint32_t slot)
+    {
+        if constexpr (kApart)
+            return forces_[slot];
+        else
+            return both_[slot].F;
+    }
+    Geometry& GeometryAt(std::uint32_t slot)
+    {
+        if constexpr (kApart)
+            return geometry_[slot];
+        else
+            return both_[slot].G;
+    }
 
     // An exact negation, zeros included, without a branch.
     static Extended FlipIf(Extended v, bool flip)
@@ -156,15 +194,18 @@ private:
         return d < 0 ? 0u - static_cast<std::uint32_t>(d) : static_cast<std::uint32_t>(d);
     }
 
-    void Fill(Entry& e, std::int32_t dx, std::int32_t dy);
+    void Fill(std::uint32_t slot, std::int32_t dx, std::int32_t dy);
     void PreparePage(std::uint32_t page);
 
-    // 64 entries: 4 KiB, a page of memory.
-    static constexpr std::uint32_t kPageEntries = 64;
+    // The entries in 4 KiB, a page of memory (of each array when apart).
+    static constexpr std::uint32_t kPageEntries = kApart ? 128 : 64;
 
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
-    std::unique_ptr<Entry[]> entries_; // not initialised: a page is cleared by PreparePage
+    // Not initialised: a page is cleared by PreparePage.
+    std::unique_ptr<Forces[]> forces_;     // when apart
+    std::unique_ptr<Geometry[]> geometry_; // when apart
+    std::unique_ptr<Both[]> both_;         // otherwise
     std::size_t count_ = 0;
     std::vector<std::uint8_t> pageReady_; // its entries cleared (Epoch 0, not Known)
     PairTerms terms_{};

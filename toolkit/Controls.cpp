@@ -117,9 +117,11 @@ void TScrollBar::Change()
 
 // Forwards drawing to the surface and remembers which tiles of it changed, so
 // that only those are repainted, once, after the running handler returns.
+// Small tiles: a crystal's 180 moving particles of 15 pixels changed nearly
+// every tile of 32 pixels, and each repaint copied the whole field.
 class TImage::SurfaceCanvas final : public core::Canvas {
 public:
-    static constexpr int kTile = 32;
+    static constexpr int kTile = 8;
 
     SurfaceCanvas(TImage& owner, core::PixelSurface& surface)
         : owner_(owner), surface_(surface), columns_((surface.Width() + kTile - 1) / kTile),

@@ -349,23 +349,25 @@ TEST_F(RulesTest, TheCloseBoxClosesTheFormFromAHandler)
     EXPECT_TRUE(app_.Terminated());
 }
 
-// Drawing marks 32-pixel tiles; one repaint is asked for until the backend
+// Drawing marks 8-pixel tiles; one repaint is asked for until the backend
 // takes them, as runs of tiles per row.
 TEST_F(RulesTest, TheImageCollectsDrawnTilesForOneRepaint)
 {
-    TImage image(dialog_, {8, 24, 300, 200});
+    TImage image(dialog_, {8, 24, 300, 200}); // 38 x 25 tiles
     core::Canvas& canvas = image.Canvas();
-    canvas.Ellipse(40, 40, 100, 70);    // x 40..99: tiles 1-3; y 40..69: tiles 1-2
-    canvas.Ellipse(290, 195, 320, 230); // the last tile, partly outside
+    canvas.Ellipse(40, 40, 100, 70);    // x 40..99: tiles 5-12; y 40..69: tiles 5-8
+    canvas.Ellipse(290, 195, 320, 230); // the last two of the last row, partly outside
     canvas.Ellipse(-50, -50, -10, -10); // wholly outside: nothing
     EXPECT_EQ(Log, std::vector<std::string>{"repaint later"});
     const std::vector<TBounds> dirty = image.TakeDirty();
-    const std::vector<std::pair<int, int>> expected = {{32, 32}, {32, 64}, {288, 192}};
+    const std::vector<TBounds> expected = {
+        {40, 40, 64, 8}, {40, 48, 64, 8}, {40, 56, 64, 8}, {40, 64, 64, 8}, {288, 192, 16, 8}};
     ASSERT_EQ(dirty.size(), expected.size());
     for (std::size_t i = 0; i < dirty.size(); ++i) {
-        EXPECT_EQ(std::make_pair(dirty[i].Left, dirty[i].Top), expected[i]) << i;
-        EXPECT_EQ(dirty[i].Width, i < 2 ? 96 : 32) << i;
-        EXPECT_EQ(dirty[i].Height, 32) << i;
+        EXPECT_EQ(dirty[i].Left, expected[i].Left) << i;
+        EXPECT_EQ(dirty[i].Top, expected[i].Top) << i;
+        EXPECT_EQ(dirty[i].Width, expected[i].Width) << i;
+        EXPECT_EQ(dirty[i].Height, expected[i].Height) << i;
     }
     EXPECT_TRUE(image.TakeDirty().empty());
     canvas.MoveTo(0, 0);

@@ -382,7 +382,7 @@ public:
     void Repaint() override
     {
         if (const core::PixelSurface* surface = image_.Surface())
-            Put(*surface, {0, 0, surface->Width(), surface->Height()});
+            Put(*surface, {TBounds{0, 0, surface->Width(), surface->Height()}});
     }
     void RepaintDirtyLater() override
     {
@@ -392,30 +392,38 @@ public:
         Backend().Post([this] {
             pending_ = false;
             const core::PixelSurface* surface = image_.Surface();
-            for (const TBounds& rect : image_.TakeDirty())
-                if (surface)
-                    Put(*surface, rect);
+            const std::vector<TBounds> dirty = image_.TakeDirty();
+            if (surface)
+                Put(*surface, dirty);
             ZbFramePainted();
         });
     }
 
 private:
-    // The changed rows go into an RGBA copy of the whole surface; the page
-    // uploads the union of the changed rectangles from it once per
-    // animation frame rather than once per rectangle.
-    void Put(const core::PixelSurface& surface, TBounds rect)
+    // The changed rectangles go into an RGBA copy of the whole surface; the
+    // page uploads from it once per animation frame, the bounding box of
+    // what changed since, rather than once per rectangle.
+    void Put(const core::PixelSurface& surface, const std::vector<TBounds>& rects)
     {
-        rect.Width = std::min(rect.Width, surface.Width() - rect.Left);
-        rect.Height = std::min(rect.Height, surface.Height() - rect.Top);
-        if (rect.Width <= 0 || rect.Height <= 0)
-            return;
         const auto width = static_cast<std::size_t>(surface.Width());
         rgba_.resize(width * static_cast<std::size_t>(surface.Height()) * 4);
-        for (int y = rect.Top; y < rect.Top + rect.Height; ++y)
-            surface.CopyRgba(rect.Left, y, rect.Width, 1,
-                             rgba_.data() + (static_cast<std::size_t>(y) * width + rect.Left) * 4);
-        ZbPutPixels(id_, surface.Width(), surface.Height(), rgba_.data(), rect.Left, rect.Top,
-                    rect.Width, rect.Height);
+        int left = surface.Width(), top = surface.Height(), right = 0, bottom = 0;
+        for (TBounds rect : rects) {
+            rect.Width = std::min(rect.Width, surface.Width() - rect.Left);
+            rect.Height = std::min(rect.Height, surface.Height() - rect.Top);
+            if (rect.Width <= 0 || rect.Height <= 0)
+                continue;
+            for (int y = rect.Top; y < rect.Top + rect.Height; ++y)
+                surface.CopyRgba(rect.Left, y, rect.Width, 1,
+                                 rgba_.data() + (static_cast<std::size_t>(y) * width + rect.Left) * 4);
+            left = std::min(left, rect.Left);
+            top = std::min(top, rect.Top);
+            right = std::max(right, rect.Left + rect.Width);
+            bottom = std::max(bottom, rect.Top + rect.Height);
+        }
+        if (right > left && bottom > top)
+            ZbPutPixels(id_, surface.Width(), surface.Height(), rgba_.data(), left, top,
+                        right - left, bottom - top);
     }
 
     TImage& image_;

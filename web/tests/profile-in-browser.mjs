@@ -2,7 +2,7 @@
 // over the DevTools pipe, self time by function, for a page linked with
 // --profiling-funcs (so WebAssembly functions keep their names).
 //
-//   node profile-in-browser.mjs PAGE.html [--model "Gelvany 2"] [--rate 1] [--seconds 5] [CHROMIUM]
+//   node profile-in-browser.mjs PAGE.html [--model "Gelvany 2"] [--rate 1] [--seconds 5] [--warm 3] [CHROMIUM]
 import { ChromiumPipe } from "./ChromiumPipe.mjs";
 import { Open, StartModel, Until, kButtonAt, sleep } from "./speed-in-browser.mjs";
 
@@ -17,9 +17,10 @@ async function Main() {
   const model = option("--model", "Gelvany 2");
   const rate = Number(option("--rate", "1"));
   const seconds = Number(option("--seconds", "5"));
+  const warm = Number(option("--warm", "3"));
   const [file, chromium = "/usr/bin/chromium"] = args;
   if (!file) {
-    console.error('usage: node profile-in-browser.mjs PAGE.html [--model "Gelvany 2"] [--rate 1] [--seconds 5] [CHROMIUM]');
+    console.error('usage: node profile-in-browser.mjs PAGE.html [--model "Gelvany 2"] [--rate 1] [--seconds 5] [--warm 3] [CHROMIUM]');
     return 2;
   }
   const browser = await ChromiumPipe.launch(chromium);
@@ -28,7 +29,7 @@ async function Main() {
     await Until(browser, page, `!!${kButtonAt("Konec")}`);
     await StartModel(browser, page, model);
     await browser.send("Emulation.setCPUThrottlingRate", { rate }, page.sessionId);
-    await sleep(3000);
+    await sleep(warm * 1000);
     await browser.send("Profiler.enable", {}, page.sessionId);
     await browser.send("Profiler.setSamplingInterval", { interval: 200 }, page.sessionId);
     await browser.send("Profiler.start", {}, page.sessionId);
