@@ -319,7 +319,10 @@ var Zb = (function () {
       }
       var img = document.createElement("img");
       img.alt = "";
-      img.src = URL.createObjectURL(new Blob([bytes], { type: "image/jpeg" }));
+      // The blob would otherwise live as long as the page, one a showing.
+      var url = URL.createObjectURL(new Blob([bytes], { type: "image/jpeg" }));
+      img.onload = img.onerror = function () { URL.revokeObjectURL(url); };
+      img.src = url;
       el.textContent = "";
       el.appendChild(img);
     },
@@ -370,6 +373,15 @@ var Zb = (function () {
 
     remove: function (id) {
       var el = elements[id];
+      // A removed canvas keeps its pixels, and a picture its decoded image,
+      // until the next garbage collection, which a page this quiet seldom
+      // has: let them go now.
+      if (el && el.canvas) {
+        el.canvas.width = 0;
+        el.canvas.height = 0;
+      }
+      if (el && el.firstChild && el.firstChild.tagName === "IMG")
+        el.firstChild.removeAttribute("src");
       if (el && el.said && el.said.parentNode)
         el.said.parentNode.removeChild(el.said);
       if (el && el.parentNode)
