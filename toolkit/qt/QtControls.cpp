@@ -331,6 +331,16 @@ void QtImage::RepaintDirtyLater()
             std::vector<QRect> rects;
             for (const TBounds& b : image_.TakeDirty())
                 rects.push_back(R(b));
+            // Many small tiles (a crystal's moving particles) go to the
+            // screen as their bounding box: one transfer instead of hundreds.
+            constexpr std::size_t kManyTiles = 32;
+            if (rects.size() > kManyTiles) {
+                QRect box;
+                for (const QRect& r : rects)
+                    box |= r;
+                update(box);
+                return;
+            }
             QRegion region;
             region.setRects(rects.data(), static_cast<int>(rects.size()));
             update(region);
