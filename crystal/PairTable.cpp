@@ -53,10 +53,7 @@ void PairTable::Release()
     width_ = height_ = 0;
 }
 
-std::size_t PairTable::MemoryBytes() const
-{
-    return count_ * (sizeof(Forces) + sizeof(Geometry));
-}
+std::size_t PairTable::MemoryBytes() const { return count_ * (sizeof(Forces) + sizeof(Geometry)); }
 
 void PairTable::PreparePage(std::uint32_t page)
 {

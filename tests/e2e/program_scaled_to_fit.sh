@@ -15,6 +15,9 @@ trap 'for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
 start_xvfb 1280x800x24 || exit 1
 fail() {
     echo "FAIL: $*"
+    xdpyinfo >/dev/null 2>&1 || echo "the display $DISPLAY no longer answers"
+    [ -n "$wm" ] && ! kill -0 "$wm" 2>/dev/null && echo "openbox has ended"
+    [ -s "$work/wm.log" ] && { echo "openbox said:"; tail -n 5 "$work/wm.log"; }
     [ -s "$work/program.log" ] && { echo "the program said:"; tail -n 5 "$work/program.log"; }
     exit 1
 }
@@ -22,7 +25,7 @@ wait_for() {
     for _ in $(seq $((${3:-5} * 10))); do eval "$1" && return 0; sleep 0.1; done
     fail "$2"
 }
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >"$work/wm.log" 2>&1 &
 wm=$!
 wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start" 30
 

@@ -415,7 +415,8 @@ private:
                 continue;
             for (int y = rect.Top; y < rect.Top + rect.Height; ++y)
                 surface.CopyRgba(rect.Left, y, rect.Width, 1,
-                                 rgba_.data() + (static_cast<std::size_t>(y) * width + rect.Left) * 4);
+                                 rgba_.data() +
+                                     (static_cast<std::size_t>(y) * width + rect.Left) * 4);
             left = std::min(left, rect.Left);
             top = std::min(top, rect.Top);
             right = std::max(right, rect.Left + rect.Width);
