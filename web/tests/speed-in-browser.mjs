@@ -47,7 +47,7 @@ export async function Until(browser, page, condition, timeoutMs = 60000) {
   }
 }
 
-export async function Click(browser, page, caption) {
+async function Click(browser, page, caption) {
   await Until(browser, page, `!!${kButtonAt(caption)}`);
   const at = await browser.evaluate(page, kButtonAt(caption));
   for (const type of ["mousePressed", "mouseReleased"])
