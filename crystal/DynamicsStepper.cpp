@@ -67,13 +67,14 @@ template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& 
     std::uint32_t slots[kBlock];
     for (int first = 0; first < n; first += kBlock) {
         const int count = std::min(n - first, kBlock);
-        for (int k = 0; k < count; ++k) {
-            const std::uint32_t slot = table_.SlotOf(core::WrapSub(xi, posX[first + k]),
-                                                     core::WrapSub(yi, posY[first + k]));
-            slots[k] = slot;
-            if (slot != PairTable::kNoSlot)
-                table_.WarmIfStale(slot);
-        }
+        for (int k = 0; k < count; ++k)
+            slots[k] = table_.SlotOf(core::WrapSub(xi, posX[first + k]),
+                                     core::WrapSub(yi, posY[first + k]));
+        // The reads alone in their loop: the fewer instructions between
+        // them, the more of their misses the processor has in flight.
+        for (int k = 0; k < count; ++k)
+            if (slots[k] != PairTable::kNoSlot)
+                table_.WarmIfStale(slots[k]);
         for (int k = 0; k < count; ++k) {
             const std::int32_t dx = core::WrapSub(xi, posX[first + k]);
             const std::int32_t dy = core::WrapSub(yi, posY[first + k]);

@@ -95,10 +95,10 @@ public:
     // Asks for the slot's memory ahead of its use.
     void Prefetch(std::uint32_t slot) { __builtin_prefetch(&ForcesAt(slot)); }
 
-    // Reads what a fill of the slot reads, if its forces are not for the
-    // selected terms: after a change of setting the fills of a block of
-    // partners then wait for their geometry together rather than in turn
-    // (WebAssembly has no prefetch).
+    // Reads the slot's forces, and what a fill of the slot reads if they are
+    // not for the selected terms: a block of partners' lookups (and after a
+    // change of setting their fills) then wait for their memory together
+    // rather than in turn (WebAssembly has no prefetch).
     void WarmIfStale(std::uint32_t slot)
     {
         if constexpr (kApart) {

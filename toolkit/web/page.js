@@ -44,6 +44,12 @@ var Zb = (function () {
     return (bold ? "bold " : "") + px + "px '" + face + "'";
   }
 
+  // A view of the program's memory as an image (taken when used: the memory
+  // may have grown since); putImageData copies from it at once.
+  function heapImage(pointer, width, height) {
+    return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
+  }
+
   function place(el, x, y, w, h) {
     el.style.left = x + "px";
     el.style.top = y + "px";
@@ -327,7 +333,11 @@ var Zb = (function () {
       el.appendChild(img);
     },
     // The rectangle (x, y, w, h) of the field's RGBA copy at pointer has
-    // changed; the union of the changes goes to the canvas at the next frame.
+    // changed. Where the browser can, the field's canvas is drawn through an
+    // OffscreenCanvas, whose frames go to the screen without the page's own
+    // rendering (no style, layout or commit on the main thread a tick): the
+    // change goes on it at once. Elsewhere the union of the changes goes to
+    // the canvas at the next animation frame.
     putPixels: function (id, width, height, pointer, x, y, w, h) {
       var el = elements[id];
       var canvas = el.canvas;
@@ -337,7 +347,14 @@ var Zb = (function () {
         canvas.height = height;
         el.textContent = "";
         el.appendChild(canvas);
-        canvasContexts[id] = canvas.getContext("2d");
+        // The field is opaque: no premultiplying, no blending.
+        var target = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+        canvas.context = canvasContexts[id] = target.getContext("2d", { alpha: false });
+        canvas.direct = target !== canvas;
+      }
+      if (canvas.direct) {
+        canvasContexts[id].putImageData(heapImage(pointer, width, height), 0, 0, x, y, w, h);
+        return;
       }
       var u = unpainted[id];
       if (u) {
@@ -360,13 +377,8 @@ var Zb = (function () {
       frameAsked = false;
       for (var id in unpainted) {
         var u = unpainted[id];
-        if (canvasContexts[id]) {
-          // A view of the program's memory (taken now: the memory may have
-          // grown since); putImageData copies the changed part at once.
-          var all = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, u.pointer, u.width * u.height * 4),
-                                  u.width, u.height);
-          canvasContexts[id].putImageData(all, 0, 0, u.x, u.y, u.w, u.h);
-        }
+        if (canvasContexts[id])
+          canvasContexts[id].putImageData(heapImage(u.pointer, u.width, u.height), 0, 0, u.x, u.y, u.w, u.h);
       }
       unpainted = {};
     },
@@ -377,8 +389,9 @@ var Zb = (function () {
       // until the next garbage collection, which a page this quiet seldom
       // has: let them go now.
       if (el && el.canvas) {
-        el.canvas.width = 0;
-        el.canvas.height = 0;
+        var pixels = el.canvas.context.canvas; // the OffscreenCanvas, if any
+        pixels.width = 0;
+        pixels.height = 0;
       }
       if (el && el.firstChild && el.firstChild.tagName === "IMG")
         el.firstChild.removeAttribute("src");

@@ -148,7 +148,7 @@ export const kPageHelpers = `
     Zb.flush();
     const c = Zb.top() && Zb.top().querySelector("canvas");
     if (!c) return null;
-    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const data = c.context.getImageData(0, 0, c.width, c.height).data;
     let text = "";
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     return { width: c.width, height: c.height, base64: btoa(text) };
