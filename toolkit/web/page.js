@@ -50,6 +50,47 @@ var Zb = (function () {
     return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
   }
 
+  // A closed window's field canvas, kept for the next field of its size. A
+  // removed canvas lives, pixels and all, until a garbage collection, which
+  // this quiet page seldom has: every model shown would leave one behind.
+  var spareCanvas = null;
+
+  function release(canvas) {
+    var pixels = canvas.context.canvas; // the OffscreenCanvas, if any
+    pixels.width = 0;
+    pixels.height = 0;
+  }
+
+  // Takes an image's canvas off the page, to wait for the next field.
+  function putAway(image) {
+    var canvas = image.canvas;
+    image.removeChild(canvas);
+    image.canvas = null;
+    delete canvasContexts[image.dataset.zb];
+    delete unpainted[image.dataset.zb];
+    if (spareCanvas)
+      release(spareCanvas);
+    spareCanvas = canvas;
+  }
+
+  // A canvas for a field, with its context; the field is opaque: no
+  // premultiplying, no blending.
+  function fieldCanvas(width, height) {
+    var canvas = spareCanvas;
+    spareCanvas = null;
+    if (canvas && canvas.width === width && canvas.height === height)
+      return canvas;
+    if (canvas)
+      release(canvas);
+    canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    var target = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+    canvas.context = target.getContext("2d", { alpha: false });
+    canvas.direct = target !== canvas;
+    return canvas;
+  }
+
   function place(el, x, y, w, h) {
     el.style.left = x + "px";
     el.style.top = y + "px";
@@ -176,7 +217,15 @@ var Zb = (function () {
       if (loading)
         loading.hidden = true;
     },
-    hideForm: function (id) { elements[id].hidden = true; },
+    // A hidden window's fields are drawn afresh when it shows again: their
+    // canvases wait for the next field meanwhile.
+    hideForm: function (id) {
+      var el = elements[id];
+      el.hidden = true;
+      var fields = el.querySelectorAll(".zb-image > canvas");
+      for (var i = 0; i < fields.length; ++i)
+        putAway(fields[i].parentNode);
+    },
     // A window beneath a modal one is out of reach of every input and of
     // assistive technology.
     enableForm: function (id, enabled) {
@@ -342,15 +391,16 @@ var Zb = (function () {
       var el = elements[id];
       var canvas = el.canvas;
       if (!canvas) {
-        canvas = el.canvas = document.createElement("canvas");
-        canvas.width = width;
-        canvas.height = height;
+        canvas = el.canvas = fieldCanvas(width, height);
+        canvasContexts[id] = canvas.context;
         el.textContent = "";
         el.appendChild(canvas);
-        // The field is opaque: no premultiplying, no blending.
-        var target = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
-        canvas.context = canvasContexts[id] = target.getContext("2d", { alpha: false });
-        canvas.direct = target !== canvas;
+        // A new or reused canvas: the whole copy, which the program keeps
+        // up to date, goes on it.
+        x = 0;
+        y = 0;
+        w = width;
+        h = height;
       }
       if (canvas.direct) {
         canvasContexts[id].putImageData(heapImage(pointer, width, height), 0, 0, x, y, w, h);
@@ -385,14 +435,10 @@ var Zb = (function () {
 
     remove: function (id) {
       var el = elements[id];
-      // A removed canvas keeps its pixels, and a picture its decoded image,
-      // until the next garbage collection, which a page this quiet seldom
-      // has: let them go now.
-      if (el && el.canvas) {
-        var pixels = el.canvas.context.canvas; // the OffscreenCanvas, if any
-        pixels.width = 0;
-        pixels.height = 0;
-      }
+      // A removed picture keeps its decoded image until the next garbage
+      // collection: let it go now. A field's canvas waits for the next field.
+      if (el && el.canvas)
+        putAway(el);
       if (el && el.firstChild && el.firstChild.tagName === "IMG")
         el.firstChild.removeAttribute("src");
       if (el && el.said && el.said.parentNode)

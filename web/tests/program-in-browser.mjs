@@ -339,6 +339,13 @@ async function Pixels(browser, testPagePath, lab, work) {
   const failures = [];
   for (const road of kRoads) {
     const s = await Session.open(browser, testPagePath);
+    if (road.model === "crystal1") {
+      // Crystal 1's field then goes on the canvas crystal 2's closed window
+      // left, of the same size: it must show whole, not over crystal 2's.
+      await s.startModel("Gelvany 2");
+      await s.click("Menu");
+      await s.until("the main menu", `Zb.windows().length === 1`);
+    }
     // RandSeed 1234 and the step clock 5, 37, as `--seed 1234 --clock step:5:37`.
     await s.eval("Module._ZbTestClock(1234, 0, 0, 5, 0, 37)");
     await s.click(road.menu);
