@@ -23,9 +23,11 @@ export class Session {
     ({ errors: this.errors, requests: this.requests } = browser.watch(page));
   }
 
-  static async open(browser, file, search = "", screen = { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false }) {
+  // prelude: a script run in the page before its own.
+  static async open(browser, file, search = "", screen = { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false }, prelude = "") {
     const page = await browser.newPage();
     await browser.send("Emulation.setDeviceMetricsOverride", screen, page.sessionId);
+    if (prelude) await browser.send("Page.addScriptToEvaluateOnNewDocument", { source: prelude }, page.sessionId);
     if (screen.mobile) await browser.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 }, page.sessionId);
     const session = new Session(browser, page);
     await browser.navigate(page, pathToFileURL(resolve(file)).href + search);

@@ -338,7 +338,10 @@ async function Keys(browser, pagePath) {
 async function Pixels(browser, testPagePath, lab, work) {
   const failures = [];
   for (const road of kRoads) {
-    const s = await Session.open(browser, testPagePath);
+    // Brownian motion on a browser without OffscreenCanvas (Safari before
+    // 16.4): the page's other way to the canvas.
+    const s = await Session.open(browser, testPagePath, "", undefined,
+      road.model === "brownian" ? "delete HTMLCanvasElement.prototype.transferControlToOffscreen;" : "");
     if (road.model === "crystal1") {
       // Crystal 1's field then goes on the canvas crystal 2's closed window
       // left, of the same size: it must show whole, not over crystal 2's.
@@ -352,6 +355,8 @@ async function Pixels(browser, testPagePath, lab, work) {
     await s.until("the introduction", `Zb.has("Spustit")`);
     await s.click("Spustit");
     await s.until("the simulation", `Zb.has("Generování") && Zb.field()`);
+    if (road.model === "brownian" && (await s.query(`Zb.top().querySelector("canvas").direct`)))
+      failures.push("Brownian motion: the field went through an OffscreenCanvas where there was none");
     await s.settle();
     let ticks = 0;
     for (const more of [0, 40]) {
