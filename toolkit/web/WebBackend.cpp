@@ -401,8 +401,8 @@ public:
 
 private:
     // The changed rectangles go into an RGBA copy of the whole surface; the
-    // page uploads from it once per animation frame, the bounding box of
-    // what changed since, rather than once per rectangle.
+    // page uploads their bounding box from it (at once, or with what changed
+    // before it at the next animation frame), not one rectangle at a time.
     void Put(const core::PixelSurface& surface, const std::vector<TBounds>& rects)
     {
         const auto width = static_cast<std::size_t>(surface.Width());

@@ -7,7 +7,6 @@ var Zb = (function () {
   var elements = {};
   var events = [];
   var waiter = null;
-  var canvasContexts = {};
   var desk = null;
   var over = false;
   // Fields with pixels not yet on their canvas, uploaded at the next frame.
@@ -66,7 +65,6 @@ var Zb = (function () {
     var canvas = image.canvas;
     image.removeChild(canvas);
     image.canvas = null;
-    delete canvasContexts[image.dataset.zb];
     delete unpainted[image.dataset.zb];
     if (spareCanvas)
       release(spareCanvas);
@@ -392,7 +390,6 @@ var Zb = (function () {
       var canvas = el.canvas;
       if (!canvas) {
         canvas = el.canvas = fieldCanvas(width, height);
-        canvasContexts[id] = canvas.context;
         el.textContent = "";
         el.appendChild(canvas);
         // A new or reused canvas: the whole copy, which the program keeps
@@ -403,7 +400,7 @@ var Zb = (function () {
         h = height;
       }
       if (canvas.direct) {
-        canvasContexts[id].putImageData(heapImage(pointer, width, height), 0, 0, x, y, w, h);
+        canvas.context.putImageData(heapImage(pointer, width, height), 0, 0, x, y, w, h);
         return;
       }
       var u = unpainted[id];
@@ -427,8 +424,9 @@ var Zb = (function () {
       frameAsked = false;
       for (var id in unpainted) {
         var u = unpainted[id];
-        if (canvasContexts[id])
-          canvasContexts[id].putImageData(heapImage(u.pointer, u.width, u.height), 0, 0, u.x, u.y, u.w, u.h);
+        var el = elements[id];
+        if (el && el.canvas)
+          el.canvas.context.putImageData(heapImage(u.pointer, u.width, u.height), 0, 0, u.x, u.y, u.w, u.h);
       }
       unpainted = {};
     },
@@ -446,7 +444,6 @@ var Zb = (function () {
       if (el && el.parentNode)
         el.parentNode.removeChild(el);
       delete elements[id];
-      delete canvasContexts[id];
       delete unpainted[id];
     },
     setText: function (id, text) {
