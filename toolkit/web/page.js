@@ -526,6 +526,9 @@ var Zb = (function () {
       return 1;
     },
     // Resolves after the time or at the first event, whichever comes first.
+    // The browser takes whole milliseconds and drops the fraction: rounded
+    // down, the wait ends before the timer is due and costs a second one,
+    // which the browser stretches to 4 ms when waits nest.
     wait: function (milliseconds) {
       return new Promise(function (resolve) {
         if (events.length)
@@ -533,7 +536,7 @@ var Zb = (function () {
         var timer = setTimeout(function () {
           waiter = null;
           resolve();
-        }, milliseconds);
+        }, Math.ceil(milliseconds));
         waiter = function () {
           clearTimeout(timer);
           resolve();

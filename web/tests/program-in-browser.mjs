@@ -12,7 +12,8 @@
 // - English and Slovak (?lang=): the page's words, the four roads by the
 //   translated captions, each paragraph read as one text before the buttons,
 //   and the language choice beside "Celá obrazovka" remembered by the page;
-// - a model left running leaves no ticks behind; keys act once per press; a
+// - a model left running leaves no ticks behind; a running one's waits end
+//   no sooner than its timer is due; keys act once per press; a
 //   double click opening a window does not act on it; the page fits a phone
 //   and a tablet upright and on its side and works by touch;
 // - no network request, no error in the page's console.
@@ -164,6 +165,32 @@ async function LeftRunning(browser, pagePath) {
       throw new Failure(`${menu} left by ${back}: the browser's focus is not the program's`);
   }
   s.check("left running");
+}
+
+// A running model's loop waits for its timer and no less: a wait that ends
+// before the tick is due costs a second one, which the browser stretches to
+// 4 ms and the tick with it.
+async function WaitsEndWhenDue(browser, pagePath) {
+  const s = await Session.open(browser, pagePath);
+  await s.startModel("Gelvany 2");
+  await s.eval(`(() => {
+    window.zbWaits = [];
+    const wait = Zb.wait;
+    Zb.wait = function (ms) {
+      const asked = performance.now(), w = { ms };
+      zbWaits.push(w);
+      return wait.call(this, ms).then(() => { w.took = performance.now() - asked; });
+    };
+  })()`);
+  // Its first ticks fill the pair tables, and need no waiting.
+  const timed = "zbWaits.filter((w) => w.took !== undefined && w.ms > 0)";
+  await s.until("fifty waits for the timer", `${timed}.length >= 50`, 20000);
+  const waits = await s.query(timed);
+  // The page's clock is coarse: 0.1 ms, and as much again of jitter.
+  const early = waits.filter((w) => w.took < w.ms - 0.3);
+  if (early.length)
+    throw new Failure(`${early.length} of ${waits.length} waits ended early, e.g. ${early[0].ms.toFixed(2)} ms after ${early[0].took.toFixed(2)}`);
+  s.check("waits");
 }
 
 // Keys act once per press; a double click (or double tap) that opens a
@@ -423,6 +450,7 @@ async function Main() {
     for (const [name, run] of [["roads", () => Roads(browser, pagePath, shots)],
       ["keys and mouse", () => Keys(browser, pagePath)],
       ["left running", () => LeftRunning(browser, pagePath)],
+      ["waits", () => WaitsEndWhenDue(browser, pagePath)],
       ["once per press", () => OncePerPress(browser, pagePath)],
       ["fit and touch", () => Fit(browser, pagePath, shots)],
       ["pixels", () => Pixels(browser, testPagePath, lab, work)],
