@@ -27,8 +27,8 @@ int HalfWidth(std::int64_t bound, int parity)
 
 PixelSurface::PixelSurface(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * height_, colors::White.Rgb32()),
-      pen_(colors::Black.Rgb32()), brush_(colors::White.Rgb32())
+      pixels_(static_cast<std::size_t>(width_) * height_, Kept(colors::White.Rgb32())),
+      pen_(Kept(colors::Black.Rgb32())), brush_(Kept(colors::White.Rgb32()))
 {}
 
 void PixelSurface::Span(int y, int from, int to, std::uint32_t color)
@@ -140,6 +140,11 @@ void PixelSurface::CopyRgba(int left, int top, int width, int height,
 {
     for (int y = top; y < top + height; ++y) {
         const std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        if constexpr (kRgbaBytes) {
+            std::memcpy(out, row + left, static_cast<std::size_t>(width) * 4);
+            out += static_cast<std::size_t>(width) * 4;
+            continue;
+        }
         for (int x = left; x < left + width; ++x) {
             const std::uint32_t p = row[x];
             if constexpr (std::endian::native == std::endian::little) {

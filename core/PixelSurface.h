@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -15,22 +16,43 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Rows top to bottom, 0xAARRGGBB per pixel, alpha always 0xFF.
+    // In the browser the pixels are kept as its canvas takes them, bytes R, G,
+    // B, A: a field goes on the canvas straight from the surface, with no
+    // copy a tick. Elsewhere a word 0xAARRGGBB, as Qt and the lab take them.
+#if defined(__EMSCRIPTEN__)
+    static constexpr bool kRgbaBytes = true;
+#else
+    static constexpr bool kRgbaBytes = false;
+#endif
+    static_assert(!kRgbaBytes || std::endian::native == std::endian::little);
+    // Rows top to bottom, a word a pixel in the order above, alpha always
+    // 0xFF.
     std::uint32_t* Bits() { return pixels_.data(); }
     const std::uint32_t* Bits() const { return pixels_.data(); }
-    std::uint32_t Pixel(int x, int y) const { return pixels_[y * width_ + x]; }
+    // A pixel as 0xAARRGGBB.
+    std::uint32_t Pixel(int x, int y) const { return Kept(pixels_[y * width_ + x]); }
     // A rectangle inside the surface as R, G, B, A bytes, rows top to bottom
     // (what a browser's canvas takes): width * height * 4 bytes at out.
     void CopyRgba(int left, int top, int width, int height, std::uint8_t* out) const noexcept;
 
-    void SetPenColor(Color color) override { pen_ = color.Rgb32(); }
+    void SetPenColor(Color color) override { pen_ = Kept(color.Rgb32()); }
     void SetPenStyle(PenStyle style) override { penStyle_ = style; }
-    void SetBrushColor(Color color) override { brush_ = color.Rgb32(); }
+    void SetBrushColor(Color color) override { brush_ = Kept(color.Rgb32()); }
     void Ellipse(int x1, int y1, int x2, int y2) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
 
 private:
+    // 0xAARRGGBB as kept, and back: red and blue swapped in R, G, B, A bytes
+    // of a little-endian word.
+    static constexpr std::uint32_t Kept(std::uint32_t word)
+    {
+        if constexpr (kRgbaBytes)
+            return (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16);
+        else
+            return word;
+    }
+
     void Plot(int x, int y, std::uint32_t color)
     {
         if (x >= 0 && y >= 0 && x < width_ && y < height_)

@@ -400,36 +400,31 @@ public:
     }
 
 private:
-    // The changed rectangles go into an RGBA copy of the whole surface; the
-    // page uploads their bounding box from it (at once, or with what changed
-    // before it at the next animation frame), not one rectangle at a time.
+    // The page puts the changed rectangles' bounding box on the canvas
+    // straight from the surface, which keeps its pixels as the canvas takes
+    // them (at once, or with what changed before it at the next animation
+    // frame), not one rectangle at a time.
     void Put(const core::PixelSurface& surface, const std::vector<TBounds>& rects)
     {
-        const auto width = static_cast<std::size_t>(surface.Width());
-        rgba_.resize(width * static_cast<std::size_t>(surface.Height()) * 4);
+        static_assert(core::PixelSurface::kRgbaBytes);
         int left = surface.Width(), top = surface.Height(), right = 0, bottom = 0;
-        for (TBounds rect : rects) {
-            rect.Width = std::min(rect.Width, surface.Width() - rect.Left);
-            rect.Height = std::min(rect.Height, surface.Height() - rect.Top);
-            if (rect.Width <= 0 || rect.Height <= 0)
+        for (const TBounds& rect : rects) {
+            const int width = std::min(rect.Width, surface.Width() - rect.Left);
+            const int height = std::min(rect.Height, surface.Height() - rect.Top);
+            if (width <= 0 || height <= 0)
                 continue;
-            for (int y = rect.Top; y < rect.Top + rect.Height; ++y)
-                surface.CopyRgba(rect.Left, y, rect.Width, 1,
-                                 rgba_.data() +
-                                     (static_cast<std::size_t>(y) * width + rect.Left) * 4);
             left = std::min(left, rect.Left);
             top = std::min(top, rect.Top);
-            right = std::max(right, rect.Left + rect.Width);
-            bottom = std::max(bottom, rect.Top + rect.Height);
+            right = std::max(right, rect.Left + width);
+            bottom = std::max(bottom, rect.Top + height);
         }
         if (right > left && bottom > top)
-            ZbPutPixels(id_, surface.Width(), surface.Height(), rgba_.data(), left, top,
+            ZbPutPixels(id_, surface.Width(), surface.Height(), surface.Bits(), left, top,
                         right - left, bottom - top);
     }
 
     TImage& image_;
     bool pending_ = false;
-    std::vector<std::uint8_t> rgba_;
 };
 
 // Ticks when due, from ProcessEvents.
@@ -587,12 +582,7 @@ bool WebBackend::DispatchPending()
             handler(event[1], event[2]);
         }
     }
-    for (std::size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
-        auto call = std::move(posted_.front());
-        posted_.pop_front();
-        call();
-        any = true;
-    }
+    any |= RunPosted();
     const double now = Now();
     for (std::size_t i = 0; i < delayed_.size();) {
         if (delayed_[i].Due <= now) {
@@ -614,14 +604,34 @@ bool WebBackend::DispatchPending()
     return any;
 }
 
+// The calls posted so far, not those they post; true if any ran.
+bool WebBackend::RunPosted()
+{
+    bool any = false;
+    for (std::size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
+        auto call = std::move(posted_.front());
+        posted_.pop_front();
+        call();
+        any = true;
+    }
+    return any;
+}
+
 void WebBackend::ProcessEvents()
 {
     // A model slower than its timer would keep the loop busy for ever: the
     // browser gets its turn (painting, input) at least every few
-    // milliseconds.
+    // milliseconds. The repaints posted so far go first: a field is put on
+    // its canvas straight from its pixels, and the browser's turn must not
+    // find them changed beyond what the page was told of.
     if (Now() - lastYield_ > kLongestBusyMs) {
+        const bool ran = RunPosted();
         ZbWait(0);
         lastYield_ = Now();
+        if (ran) {
+            woken_ = false;
+            return;
+        }
     }
     while (!woken_ && !DispatchPending()) {
         ZbWait(std::max(0.0, NextDue() - Now()));

@@ -63,6 +63,7 @@ private:
     };
 
     bool DispatchPending();
+    bool RunPosted();
     void DispatchKey(int key, int modifiers);
     double NextDue() const;
 

@@ -379,12 +379,13 @@ var Zb = (function () {
       el.textContent = "";
       el.appendChild(img);
     },
-    // The rectangle (x, y, w, h) of the field's RGBA copy at pointer has
-    // changed. Where the browser can, the field's canvas is drawn through an
-    // OffscreenCanvas, whose frames go to the screen without the page's own
-    // rendering (no style, layout or commit on the main thread a tick): the
-    // change goes on it at once. Elsewhere the union of the changes goes to
-    // the canvas at the next animation frame.
+    // The rectangle (x, y, w, h) of the field's pixels at pointer (R, G, B,
+    // A bytes, the program's own) has changed. Where the browser can, the
+    // field's canvas is drawn through an OffscreenCanvas, whose frames go to
+    // the screen without the page's own rendering (no style, layout or
+    // commit on the main thread a tick): the change goes on it at once.
+    // Elsewhere the union of the changes goes to the canvas at the next
+    // animation frame.
     putPixels: function (id, width, height, pointer, x, y, w, h) {
       var el = elements[id];
       var canvas = el.canvas;
@@ -392,8 +393,7 @@ var Zb = (function () {
         canvas = el.canvas = fieldCanvas(width, height);
         el.textContent = "";
         el.appendChild(canvas);
-        // A new or reused canvas: the whole copy, which the program keeps
-        // up to date, goes on it.
+        // A new or reused canvas: the whole field goes on it.
         x = 0;
         y = 0;
         w = width;
