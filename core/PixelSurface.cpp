@@ -89,6 +89,23 @@ void PixelSurface::Ellipse(int x1, int y1, int x2, int y2)
     if (w <= 0 || h <= 0)
         return;
     const Shape& shape = ShapeOf(w, h);
+    if (x1 >= 0 && y1 >= 0 && x2 <= width_ && y2 <= height_) {
+        // Wholly inside, as a particle is: no span to clip.
+        std::uint32_t* at = pixels_.data() + static_cast<std::size_t>(y1) * width_ + x1;
+        for (int y = 0; y < h; ++y, at += width_) {
+            const Row& row = shape.Rows[y];
+            if (row.Left > row.Right)
+                continue;
+            if (row.InnerLeft > row.InnerRight) {
+                std::fill(at + row.Left, at + row.Right + 1, pen_);
+                continue;
+            }
+            std::fill(at + row.Left, at + row.InnerLeft, pen_);
+            std::fill(at + row.InnerLeft, at + row.InnerRight + 1, brush_);
+            std::fill(at + row.InnerRight + 1, at + row.Right + 1, pen_);
+        }
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         const Row& row = shape.Rows[y];
         if (row.Left > row.Right)
