@@ -25,9 +25,8 @@ wait_for() {
     for _ in $(seq $((${3:-5} * 10))); do eval "$1" && return 0; sleep 0.1; done
     fail "$2"
 }
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start" 30
+launch_openbox() { openbox --sm-disable >"$work/wm.log" 2>&1 & }
+start_wm launch_openbox "$work/wm.log" || fail "openbox did not start"
 
 "$program" >/dev/null 2>"$work/program.log" &
 app=$!

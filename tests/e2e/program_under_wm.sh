@@ -124,6 +124,7 @@ new_client() {
 }
 snapshot() { [ -z "$shots" ] || import -window root "$shots/$wm_name-$1.png"; }
 
+launch_wm() {
 case $wm_name in
 openbox)
     # Debian's configuration and theme, except that disabled buttons are red.
@@ -153,9 +154,8 @@ fluxbox)
     ;;
 *) fail "unknown window manager" ;;
 esac
-wm=$!
-wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
-    "$wm_name did not start" 30
+}
+start_wm launch_wm "$log" || fail "$wm_name did not start"
 if [ "$wm_name" = openbox ]; then
     # openbox names its theme a moment after it announces itself.
     wait_for '[ "$(xprop -root _OB_THEME 2>/dev/null)" = "_OB_THEME(UTF8_STRING) = \"Check\"" ]' \

@@ -39,3 +39,27 @@ start_xvfb() {
     echo "Xvfb did not start"
     return 1
 }
+
+# start_wm LAUNCH LOG: calls LAUNCH, a function that starts a window manager
+# in the background with its output to LOG, and waits until the manager
+# announces itself; sets $wm to its pid. A display taken a moment ago has
+# refused a first client on a loaded host, though it answered before and
+# after: a manager that could not open it is started again, twice at most.
+# Returns 1 if none announced itself within 30 s.
+start_wm() {
+    local launch=$1 log=$2 attempt
+    for attempt in 1 2 3; do
+        "$launch"
+        wm=$!
+        for _ in $(seq 300); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+            kill -0 "$wm" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$wm" 2>/dev/null && return 1
+        grep -qiE "display|xserver" "$log" || return 1
+        wait "$wm" 2>/dev/null || true
+        echo "the window manager (try $attempt) could not open $DISPLAY; starting it again" >&2
+    done
+    return 1
+}
