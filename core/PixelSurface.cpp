@@ -89,35 +89,33 @@ void PixelSurface::Ellipse(int x1, int y1, int x2, int y2)
     if (w <= 0 || h <= 0)
         return;
     const Shape& shape = ShapeOf(w, h);
-    if (x1 >= 0 && y1 >= 0 && x2 <= width_ && y2 <= height_) {
-        // Wholly inside, as a particle is: no span to clip.
-        std::uint32_t* at = pixels_.data() + static_cast<std::size_t>(y1) * width_ + x1;
-        for (int y = 0; y < h; ++y, at += width_) {
+    // Each row as an outline, or an outline around the brush.
+    const auto rows = [&](auto span) {
+        for (int y = 0; y < h; ++y) {
             const Row& row = shape.Rows[y];
             if (row.Left > row.Right)
                 continue;
             if (row.InnerLeft > row.InnerRight) {
-                std::fill(at + row.Left, at + row.Right + 1, pen_);
+                span(y, row.Left, row.Right, pen_);
                 continue;
             }
-            std::fill(at + row.Left, at + row.InnerLeft, pen_);
-            std::fill(at + row.InnerLeft, at + row.InnerRight + 1, brush_);
-            std::fill(at + row.InnerRight + 1, at + row.Right + 1, pen_);
+            span(y, row.Left, row.InnerLeft - 1, pen_);
+            span(y, row.InnerLeft, row.InnerRight, brush_);
+            span(y, row.InnerRight + 1, row.Right, pen_);
         }
+    };
+    if (x1 >= 0 && y1 >= 0 && x2 <= width_ && y2 <= height_) {
+        // Wholly inside, as a particle is: no span to clip.
+        std::uint32_t* at = pixels_.data() + static_cast<std::size_t>(y1) * width_ + x1;
+        rows([&](int y, int from, int to, std::uint32_t color) {
+            std::uint32_t* line = at + static_cast<std::size_t>(y) * width_;
+            std::fill(line + from, line + to + 1, color);
+        });
         return;
     }
-    for (int y = 0; y < h; ++y) {
-        const Row& row = shape.Rows[y];
-        if (row.Left > row.Right)
-            continue;
-        if (row.InnerLeft > row.InnerRight) {
-            Span(y1 + y, x1 + row.Left, x1 + row.Right, pen_);
-            continue;
-        }
-        Span(y1 + y, x1 + row.Left, x1 + row.InnerLeft - 1, pen_);
-        Span(y1 + y, x1 + row.InnerLeft, x1 + row.InnerRight, brush_);
-        Span(y1 + y, x1 + row.InnerRight + 1, x1 + row.Right, pen_);
-    }
+    rows([&](int y, int from, int to, std::uint32_t color) {
+        Span(y1 + y, x1 + from, x1 + to, color);
+    });
 }
 
 void PixelSurface::MoveTo(int x, int y)
@@ -165,10 +163,9 @@ void PixelSurface::CopyRgba(int left, int top, int width, int height,
         for (int x = left; x < left + width; ++x) {
             const std::uint32_t p = row[x];
             if constexpr (std::endian::native == std::endian::little) {
-                // The browser converts whole fields a frame: one word a pixel,
-                // red and blue swapped, is R, G, B, A in memory.
-                const std::uint32_t rgba =
-                    (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                // One word a pixel, red and blue swapped, is R, G, B, A in
+                // memory.
+                const std::uint32_t rgba = SwapRedBlue(p);
                 std::memcpy(out, &rgba, 4);
                 out += 4;
             } else {

@@ -43,14 +43,15 @@ public:
     void LineTo(int x, int y) override;
 
 private:
-    // 0xAARRGGBB as kept, and back: red and blue swapped in R, G, B, A bytes
-    // of a little-endian word.
+    static constexpr std::uint32_t SwapRedBlue(std::uint32_t word)
+    {
+        return (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16);
+    }
+    // 0xAARRGGBB as kept, and back: R, G, B, A bytes of a little-endian word
+    // have red and blue swapped.
     static constexpr std::uint32_t Kept(std::uint32_t word)
     {
-        if constexpr (kRgbaBytes)
-            return (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16);
-        else
-            return word;
+        return kRgbaBytes ? SwapRedBlue(word) : word;
     }
 
     void Plot(int x, int y, std::uint32_t color)

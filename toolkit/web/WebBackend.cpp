@@ -624,16 +624,13 @@ void WebBackend::ProcessEvents()
     // milliseconds. The repaints posted so far go first: a field is put on
     // its canvas straight from its pixels, and the browser's turn must not
     // find them changed beyond what the page was told of.
+    bool ran = false;
     if (Now() - lastYield_ > kLongestBusyMs) {
-        const bool ran = RunPosted();
+        ran = RunPosted();
         ZbWait(0);
         lastYield_ = Now();
-        if (ran) {
-            woken_ = false;
-            return;
-        }
     }
-    while (!woken_ && !DispatchPending()) {
+    while (!ran && !woken_ && !DispatchPending()) {
         ZbWait(std::max(0.0, NextDue() - Now()));
         lastYield_ = Now();
     }
