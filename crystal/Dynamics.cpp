@@ -2,6 +2,8 @@
 
 #include "core/Wrap.h"
 
+#include <algorithm>
+
 namespace zorbelin::crystal {
 
 using namespace core;
@@ -16,7 +18,23 @@ void Clamp(Extended& v, Extended divisor)
     if (Abs(v) > kClampThreshold)
         v = v / divisor;
 }
-} // namespace
+
+// The literal wall terms, worked out afresh for every particle.
+class LiteralWalls {
+public:
+    explicit LiteralWalls(CrystalState& state)
+        : wallConstant_(WallConstantOf(state.LatticeConstant)),
+          k_(static_cast<Extended>(state.Params->ForceConstant) * wallConstant_),
+          halfStep_(static_cast<Extended>(state.Settings.HalfStep))
+    {}
+    Extended WallConstant() const { return wallConstant_; }
+    Extended Push(std::int64_t gap) const { return WallPush(k_, halfStep_, gap); }
+
+private:
+    Extended wallConstant_;
+    Extended k_;
+    Extended halfStep_;
+};
 
 /* Stage 3c of a tick (the table in Dynamics.h), in order, for particle i
  * (its pair forces already summed):
@@ -29,21 +47,16 @@ void Clamp(Extended& v, Extended divisor)
  *  g. position by truncation toward zero;
  *  h. walls right, left, bottom, top: placed on the wall, bounced.
  * Preconditions: HalfStep >= 1, W and H >= 1, the position within 1..W, 1..H. */
-void FinishParticle(CrystalState& state, int i)
+template <class Walls> void Finish(CrystalState& state, int i, Walls& walls)
 {
     const CrystalParams& p = *state.Params;
-    const Extended h = static_cast<Extended>(state.Settings.HalfStep);
     const std::int64_t w = state.MaxX();
     const std::int64_t hh = state.MaxY();
 
-    state.WallConstant =
-        static_cast<Extended>(state.LatticeConstant * state.LatticeConstant) / kWallDivisor;
-    const Extended k = static_cast<Extended>(p.ForceConstant) * state.WallConstant;
+    state.WallConstant = walls.WallConstant();
 
     auto wallPush = [&](Extended acc, std::int64_t farGap, std::int64_t nearGap) {
-        const Extended g = static_cast<Extended>(farGap) + kWallOffset;
-        const Extended x = static_cast<Extended>(nearGap) + kWallOffset;
-        return (acc - k / ((g * h) * g)) + k / ((x * h) * x);
+        return (acc - walls.Push(farGap)) + walls.Push(nearGap);
     };
     Extended& accX = state.AccX[i];
     Extended& accY = state.AccY[i];
@@ -98,6 +111,44 @@ void FinishParticle(CrystalState& state, int i)
         velY = -velY;
         accY = -accY;
     }
+}
+
+} // namespace
+
+void FinishParticle(CrystalState& state, int i)
+{
+    LiteralWalls walls(state);
+    Finish(state, i, walls);
+}
+
+void FinishParticle(CrystalState& state, int i, WallPushes& walls) { Finish(state, i, walls); }
+
+void WallPushes::Allocate(std::int64_t gaps)
+{
+    if (static_cast<std::size_t>(gaps) == push_.size())
+        return;
+    push_.assign(static_cast<std::size_t>(gaps), Extended(0));
+    known_.assign(static_cast<std::size_t>(gaps), 0);
+}
+
+void WallPushes::Release()
+{
+    push_ = {};
+    known_ = {};
+}
+
+void WallPushes::Select(const CrystalState& state)
+{
+    if (params_ == state.Params && latticeConstant_ == state.LatticeConstant &&
+        halfStepValue_ == state.Settings.HalfStep)
+        return;
+    params_ = state.Params;
+    latticeConstant_ = state.LatticeConstant;
+    halfStepValue_ = state.Settings.HalfStep;
+    wallConstant_ = WallConstantOf(latticeConstant_);
+    k_ = static_cast<Extended>(params_->ForceConstant) * wallConstant_;
+    halfStep_ = static_cast<Extended>(halfStepValue_);
+    std::fill(known_.begin(), known_.end(), std::uint8_t{0});
 }
 
 } // namespace zorbelin::crystal

@@ -23,6 +23,7 @@
 #include "core/Wrap.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zorbelin::crystal {
 
@@ -109,9 +110,62 @@ inline PairForce EvaluatePair(const PairTerms& t, std::int32_t dx, std::int32_t 
     return AlongDirection(DirectionOf(dx, dy), g, dy);
 }
 
+// The wall terms: WallConstant from the lattice constant, and the push of
+// one wall at a gap with k = ForceConstant * WallConstant.
+inline Extended WallConstantOf(std::int64_t latticeConstant)
+{
+    return static_cast<Extended>(latticeConstant * latticeConstant) / kWallDivisor;
+}
+
+inline Extended WallPush(Extended k, Extended halfStep, std::int64_t gap)
+{
+    const Extended g = static_cast<Extended>(gap) + kWallOffset;
+    return k / ((g * halfStep) * g);
+}
+
+// Wall pushes kept by gap, for one lattice constant and HalfStep at a time.
+// Positions are whole pixels, so a tick's 720 pushes come from a few hundred
+// gaps; without an x87 each push is two software divisions. For HalfStep >= 1
+// a push raises no arithmetic flag, so a kept one hides none.
+class WallPushes {
+public:
+    // Keeps gaps 0 .. gaps - 1; others are worked out on the spot.
+    void Allocate(std::int64_t gaps);
+    void Release();
+
+    // Answers for the state's terms from now on; what was kept for the same
+    // terms stays.
+    void Select(const CrystalState& state);
+    Extended WallConstant() const { return wallConstant_; }
+
+    // Exactly WallPush(k, HalfStep, gap) for the selected terms.
+    Extended Push(std::int64_t gap)
+    {
+        if (static_cast<std::uint64_t>(gap) >= push_.size())
+            return WallPush(k_, halfStep_, gap);
+        if (!known_[gap]) {
+            push_[gap] = WallPush(k_, halfStep_, gap);
+            known_[gap] = 1;
+        }
+        return push_[gap];
+    }
+
+private:
+    std::vector<Extended> push_;
+    std::vector<std::uint8_t> known_;
+    const CrystalParams* params_ = nullptr;
+    std::int64_t latticeConstant_ = 0;
+    std::int64_t halfStepValue_ = 0;
+    Extended wallConstant_ = 0;
+    Extended k_ = 0;
+    Extended halfStep_ = 0;
+};
+
 // Everything after the pair forces are accumulated onto AccX[i], AccY[i]:
-// wall pushes, drag, velocity, clamps, position and the four walls.
+// wall pushes, drag, velocity, clamps, position and the four walls. The
+// second form takes the pushes from `walls`, selected for this state.
 void FinishParticle(CrystalState& state, int i);
+void FinishParticle(CrystalState& state, int i, WallPushes& walls);
 
 // Moves particle i completely, pair by pair, with `evaluate` giving the force
 // of each partner (EvaluatePair, or a baseline built on other functions).

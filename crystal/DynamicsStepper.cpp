@@ -20,7 +20,7 @@ DynamicsStepper::~DynamicsStepper() = default;
 void DynamicsStepper::Prepare(std::int64_t fieldWidth, std::int64_t fieldHeight)
 {
     if (params_->ParticleCount < kTableMinParticles) {
-        table_.Release();
+        Release();
         return;
     }
     // Positions lie in 1..W and 1..H, so |dx| < W and |dy| < H. A larger field
@@ -29,10 +29,12 @@ void DynamicsStepper::Prepare(std::int64_t fieldWidth, std::int64_t fieldHeight)
     const std::int64_t w = std::min(fieldWidth - params_->ParticleSize, kMaxSide);
     const std::int64_t h = std::min(fieldHeight - params_->ParticleSize, kMaxSide);
     if (w < 1 || h < 1) {
-        table_.Release();
+        Release();
         return;
     }
     table_.Allocate(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
+    // A gap to a wall lies in 0 .. the field less the margin.
+    walls_.Allocate(std::max(fieldWidth, fieldHeight) - params_->ParticleSize + 1);
 }
 
 bool DynamicsStepper::UsesTable(const CrystalState& state) const
@@ -125,7 +127,7 @@ template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& 
 #endif
     state.AccX[i] = accX;
     state.AccY[i] = accY;
-    FinishParticle(state, i);
+    FinishParticle(state, i, walls_);
 }
 
 void DynamicsStepper::Step(CrystalState& state, core::Canvas& canvas)
@@ -135,6 +137,7 @@ void DynamicsStepper::Step(CrystalState& state, core::Canvas& canvas)
         return;
     }
     table_.Select(PairTerms::For(state));
+    walls_.Select(state);
     const int last = state.Count() - 1;
     StepEveryParticle(state, canvas, [&](int i) {
         if (i < last)

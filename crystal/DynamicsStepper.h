@@ -25,7 +25,11 @@ public:
     void Prepare(std::int64_t fieldWidth, std::int64_t fieldHeight);
     // Gives the tables' memory back; the next Prepare makes them afresh, and
     // until then Step is the literal step.
-    void Release() { table_.Release(); }
+    void Release()
+    {
+        table_.Release();
+        walls_.Release();
+    }
 
     // DynamicsStep: erase every particle, move each in turn, draw them all.
     // Without a table (not prepared, few particles, or a HalfStep below 1,
@@ -46,6 +50,7 @@ private:
 
     const CrystalParams* params_;
     PairTable table_;
+    WallPushes walls_;
 #if ZORBELIN_SOFT_EXTENDED
     // A block of partners' forces, read before they are added.
     std::array<Extended, kPartnerBlock> blockX_;
