@@ -63,9 +63,9 @@ void GenerateParticles(CrystalState& state, std::int64_t fieldWidth, std::int64_
 
 void MoveParticleLiteral(CrystalState& state, int i) { MoveParticleWith(state, i, EvaluatePair); }
 
-void DynamicsStepLiteral(CrystalState& state, Canvas& canvas)
+void DynamicsStepLiteral(CrystalState& state, Canvas& canvas, ParticlesDrawn drawn)
 {
-    DynamicsStepWith(state, canvas, EvaluatePair);
+    DynamicsStepWith(state, canvas, EvaluatePair, drawn);
 }
 
 void JitterStep(CrystalState& state, Generator& generator, Canvas& canvas)

@@ -81,9 +81,16 @@ void GenerateParticles(CrystalState& state, std::int64_t fieldWidth, std::int64_
                        std::int32_t temperaturePosition, std::int32_t latticePosition,
                        core::Generator& generator);
 
+// Whether a force-and-motion step draws the particles where it leaves them.
+// A tick's jitter step comes next and first erases every particle, exactly
+// the pixels that drawing would have set: drawn or not, the field ends the
+// same, so a tick leaves it to the jitter step.
+enum class ParticlesDrawn { Here, ByTheJitterStep };
+
 // One force-and-motion step, evaluated literally pair by pair. Throws
 // core::ArithmeticError should the arithmetic fail.
-void DynamicsStepLiteral(CrystalState& state, core::Canvas& canvas);
+void DynamicsStepLiteral(CrystalState& state, core::Canvas& canvas,
+                         ParticlesDrawn drawn = ParticlesDrawn::Here);
 // Moves particle i completely (pair pass through walls); the literal form.
 void MoveParticleLiteral(CrystalState& state, int i);
 

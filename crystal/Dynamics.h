@@ -16,6 +16,7 @@
 //         position, bounces
 //    4 throw on a failed arithmetic        StepEveryParticle              StepEveryParticle
 //    5 draw every particle                 StepEveryParticle              StepEveryParticle
+//      (left out when the jitter step follows: ParticlesDrawn::ByTheJitterStep)
 //   JitterStep (CrystalModel.cpp): erase, jitter every particle, draw.
 #pragma once
 
@@ -188,21 +189,26 @@ template <class Evaluate> void MoveParticleWith(CrystalState& state, int i, Eval
 
 // A whole step, with `move` moving particle i completely: erase, move each
 // particle in turn, throw on a failed arithmetic, draw.
-template <class Move> void StepEveryParticle(CrystalState& state, core::Canvas& canvas, Move move)
+template <class Move>
+void StepEveryParticle(CrystalState& state, core::Canvas& canvas, Move move,
+                       ParticlesDrawn drawn = ParticlesDrawn::Here)
 {
     EraseParticles(state, canvas);
     core::ClearArithmeticFlags();
     for (int i = 0; i < state.Count(); ++i)
         move(i);
     core::CheckArithmetic();
-    DrawParticles(state, canvas);
+    if (drawn == ParticlesDrawn::Here)
+        DrawParticles(state, canvas);
 }
 
 // A whole step evaluated pair by pair.
 template <class Evaluate>
-void DynamicsStepWith(CrystalState& state, core::Canvas& canvas, Evaluate evaluate)
+void DynamicsStepWith(CrystalState& state, core::Canvas& canvas, Evaluate evaluate,
+                      ParticlesDrawn drawn = ParticlesDrawn::Here)
 {
-    StepEveryParticle(state, canvas, [&](int i) { MoveParticleWith(state, i, evaluate); });
+    StepEveryParticle(
+        state, canvas, [&](int i) { MoveParticleWith(state, i, evaluate); }, drawn);
 }
 
 } // namespace zorbelin::crystal

@@ -130,21 +130,24 @@ template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& 
     FinishParticle(state, i, walls_);
 }
 
-void DynamicsStepper::Step(CrystalState& state, core::Canvas& canvas)
+void DynamicsStepper::Step(CrystalState& state, core::Canvas& canvas, ParticlesDrawn drawn)
 {
     if (!UsesTable(state)) {
-        DynamicsStepLiteral(state, canvas);
+        DynamicsStepLiteral(state, canvas, drawn);
         return;
     }
     table_.Select(PairTerms::For(state));
     walls_.Select(state);
     const int last = state.Count() - 1;
-    StepEveryParticle(state, canvas, [&](int i) {
-        if (i < last)
-            MoveParticle<false>(state, i);
-        else
-            MoveParticle<true>(state, i);
-    });
+    StepEveryParticle(
+        state, canvas,
+        [&](int i) {
+            if (i < last)
+                MoveParticle<false>(state, i);
+            else
+                MoveParticle<true>(state, i);
+        },
+        drawn);
 }
 
 } // namespace zorbelin::crystal

@@ -36,7 +36,8 @@ public:
     // where the pair arithmetic itself may fail) this is the literal step.
     // Offsets beyond the prepared field are evaluated pair by pair, so a
     // state on a field of another size is stepped correctly, only slower.
-    void Step(CrystalState& state, core::Canvas& canvas);
+    void Step(CrystalState& state, core::Canvas& canvas,
+              ParticlesDrawn drawn = ParticlesDrawn::Here);
 
     // Bytes the tables hold (0 without a table).
     std::size_t TableBytes() const { return table_.MemoryBytes(); }

@@ -107,7 +107,9 @@ void Simulation::Tick(core::Generator& generator, core::Canvas& canvas)
 
 void Simulation::TickOf(Simulation& simulation, core::Generator& generator, core::Canvas& canvas)
 {
-    simulation.DynamicsStep(canvas);
+    if (simulation.crystal_)
+        simulation.stepper_->Step(*simulation.crystal_, canvas,
+                                  crystal::ParticlesDrawn::ByTheJitterStep);
     simulation.JitterStep(generator, canvas);
 }
 

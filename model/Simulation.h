@@ -73,7 +73,8 @@ public:
     // Throws core::ArithmeticError.
     void DynamicsStep(core::Canvas& canvas);
     void JitterStep(core::Generator& generator, core::Canvas& canvas);
-    // The window's whole step on a tick: DynamicsStep, then JitterStep.
+    // The window's whole step on a tick: DynamicsStep, then JitterStep (the
+    // particles drawn once, by JitterStep: the field is the same).
     void Tick(core::Generator& generator, core::Canvas& canvas);
     // Frees the crystals' lookup tables until the next Generate makes them
     // again (stepping in between is correct, only slower).
