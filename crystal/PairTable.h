@@ -98,14 +98,22 @@ public:
     // Reads the slot's forces, and what a fill of the slot reads if they are
     // not for the selected terms: a block of partners' lookups (and after a
     // change of setting their fills) then wait for their memory together
-    // rather than in turn (WebAssembly has no prefetch).
-    void WarmIfStale(std::uint32_t slot)
+    // rather than in turn (WebAssembly has no prefetch). True if the forces
+    // are for the selected terms, so that Current may give them.
+    bool Warm(std::uint32_t slot)
     {
-        if constexpr (kApart) {
-            if (pageReady_[slot / kPageEntries] && ForcesAt(slot).Epoch == epoch_)
-                return;
+        if (pageReady_[slot / kPageEntries] && ForcesAt(slot).Epoch == epoch_)
+            return true;
+        if constexpr (kApart)
             (void)*reinterpret_cast<const volatile unsigned char*>(&GeometryAt(slot));
-        }
+        return false;
+    }
+
+    // At(slot, dx, dy) for a slot whose forces Warm found current.
+    PairForce Current(std::uint32_t slot, std::int32_t dx, std::int32_t dy)
+    {
+        const Forces& e = ForcesAt(slot);
+        return {FlipIf(Unpack(e.X), dx < 0), FlipIf(Unpack(e.Y), dy < 0)};
     }
 
     // Exactly EvaluatePair(terms, dx, dy, false) for the selected terms;
