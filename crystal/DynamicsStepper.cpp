@@ -33,8 +33,10 @@ void DynamicsStepper::Prepare(std::int64_t fieldWidth, std::int64_t fieldHeight)
         return;
     }
     table_.Allocate(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
-    // A gap to a wall lies in 0 .. the field less the margin.
-    walls_.Allocate(std::max(fieldWidth, fieldHeight) - params_->ParticleSize + 1);
+    // A gap to a wall lies in 0 .. the field less the margin; as with the
+    // table, a larger field keeps the nearer gaps only.
+    walls_.Allocate(std::min(std::max(fieldWidth, fieldHeight) - params_->ParticleSize, kMaxSide) +
+                    1);
 }
 
 bool DynamicsStepper::UsesTable(const CrystalState& state) const
