@@ -43,10 +43,20 @@ var Zb = (function () {
     return (bold ? "bold " : "") + px + "px '" + face + "'";
   }
 
-  // A view of the program's memory as an image (taken when used: the memory
-  // may have grown since); putImageData copies from it at once.
+  // A view of the program's memory as an image; putImageData copies from it
+  // at once. The last one is kept for the next repaint of the same surface
+  // (a running model's, a hundred a second) until the memory grows, which
+  // gives it a new buffer.
+  var lastImage = null;
+
   function heapImage(pointer, width, height) {
-    return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
+    var last = lastImage;
+    if (last && last.buffer === HEAPU8.buffer && last.pointer === pointer &&
+        last.image.width === width && last.image.height === height)
+      return last.image;
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
+    lastImage = { buffer: HEAPU8.buffer, pointer: pointer, image: image };
+    return image;
   }
 
   // A closed window's field canvas, kept for the next field of its size. A
