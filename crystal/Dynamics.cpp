@@ -18,23 +18,7 @@ void Clamp(Extended& v, Extended divisor)
     if (Abs(v) > kClampThreshold)
         v = v / divisor;
 }
-
-// The literal wall terms, worked out afresh for every particle.
-class LiteralWalls {
-public:
-    explicit LiteralWalls(CrystalState& state)
-        : wallConstant_(WallConstantOf(state.LatticeConstant)),
-          k_(static_cast<Extended>(state.Params->ForceConstant) * wallConstant_),
-          halfStep_(static_cast<Extended>(state.Settings.HalfStep))
-    {}
-    Extended WallConstant() const { return wallConstant_; }
-    Extended Push(std::int64_t gap) const { return WallPush(k_, halfStep_, gap); }
-
-private:
-    Extended wallConstant_;
-    Extended k_;
-    Extended halfStep_;
-};
+} // namespace
 
 /* Stage 3c of a tick (the table in Dynamics.h), in order, for particle i
  * (its pair forces already summed):
@@ -47,7 +31,7 @@ private:
  *  g. position by truncation toward zero;
  *  h. walls right, left, bottom, top: placed on the wall, bounced.
  * Preconditions: HalfStep >= 1, W and H >= 1, the position within 1..W, 1..H. */
-template <class Walls> void Finish(CrystalState& state, int i, Walls& walls)
+void FinishParticle(CrystalState& state, int i, WallPushes& walls)
 {
     const CrystalParams& p = *state.Params;
     const std::int64_t w = state.MaxX();
@@ -113,15 +97,13 @@ template <class Walls> void Finish(CrystalState& state, int i, Walls& walls)
     }
 }
 
-} // namespace
-
 void FinishParticle(CrystalState& state, int i)
 {
-    LiteralWalls walls(state);
-    Finish(state, i, walls);
+    // Kept for none, the pushes are worked out afresh for every particle.
+    WallPushes walls;
+    walls.Select(state);
+    FinishParticle(state, i, walls);
 }
-
-void FinishParticle(CrystalState& state, int i, WallPushes& walls) { Finish(state, i, walls); }
 
 void WallPushes::Allocate(std::int64_t gaps)
 {

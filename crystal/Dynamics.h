@@ -130,7 +130,8 @@ inline Extended WallPush(Extended k, Extended halfStep, std::int64_t gap)
 // a push raises no arithmetic flag, so a kept one hides none.
 class WallPushes {
 public:
-    // Keeps gaps 0 .. gaps - 1; others are worked out on the spot.
+    // Keeps gaps 0 .. gaps - 1; others are worked out on the spot (every gap,
+    // before Allocate).
     void Allocate(std::int64_t gaps);
     void Release();
 

@@ -75,16 +75,12 @@ template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& 
             slots[k] = table_.SlotOf(core::WrapSub(xi, posX[first + k]),
                                      core::WrapSub(yi, posY[first + k]));
         // The reads alone in their loop: the fewer instructions between
-        // them, the more of their misses the processor has in flight. Bit k
-        // of `missing`: partner k's forces are still to be filled or worked
-        // out.
-        static_assert(kBlock <= 64);
-        std::uint64_t missing = 0;
+        // them, the more of their misses the processor has in flight.
+        bool current = true; // every partner's forces in the table as they are
         for (int k = 0; k < count; ++k)
-            missing |=
-                static_cast<std::uint64_t>(slots[k] == PairTable::kNoSlot || !table_.Warm(slots[k]))
-                << k;
-        if (missing == 0) {
+            if (slots[k] == PairTable::kNoSlot || !table_.Warm(slots[k]))
+                current = false;
+        if (current) {
             // Once running, every block: the forces as they are.
             for (int k = 0; k < count; ++k) {
                 const PairForce f = table_.Current(slots[k], core::WrapSub(xi, posX[first + k]),
@@ -99,9 +95,8 @@ template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& 
                 const std::uint32_t slot = slots[k];
                 // i == j gives the offset (0, 0), whose entry is +0, +0; a
                 // partner beyond the table is never the particle itself.
-                const PairForce f = !(missing >> k & 1)          ? table_.Current(slot, dx, dy)
-                                    : slot != PairTable::kNoSlot ? table_.At(slot, dx, dy)
-                                                                 : table_.Evaluate(dx, dy);
+                const PairForce f =
+                    slot != PairTable::kNoSlot ? table_.At(slot, dx, dy) : table_.Evaluate(dx, dy);
                 forceX[k] = f.X;
                 forceY[k] = f.Y;
             }

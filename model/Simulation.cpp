@@ -86,10 +86,10 @@ void Simulation::DrawParticles(core::Canvas& canvas) const
         crystal::DrawParticles(*crystal_, canvas);
 }
 
-void Simulation::DynamicsStep(core::Canvas& canvas)
+void Simulation::DynamicsStep(core::Canvas& canvas, crystal::ParticlesDrawn drawn)
 {
     if (crystal_)
-        stepper_->Step(*crystal_, canvas);
+        stepper_->Step(*crystal_, canvas, drawn);
 }
 
 void Simulation::JitterStep(core::Generator& generator, core::Canvas& canvas)
@@ -107,9 +107,7 @@ void Simulation::Tick(core::Generator& generator, core::Canvas& canvas)
 
 void Simulation::TickOf(Simulation& simulation, core::Generator& generator, core::Canvas& canvas)
 {
-    if (simulation.crystal_)
-        simulation.stepper_->Step(*simulation.crystal_, canvas,
-                                  crystal::ParticlesDrawn::ByTheJitterStep);
+    simulation.DynamicsStep(canvas, crystal::ParticlesDrawn::ByTheJitterStep);
     simulation.JitterStep(generator, canvas);
 }
 

@@ -71,7 +71,8 @@ public:
     void DrawParticles(core::Canvas& canvas) const;
     // The crystals' force-and-motion step (the random walks have none).
     // Throws core::ArithmeticError.
-    void DynamicsStep(core::Canvas& canvas);
+    void DynamicsStep(core::Canvas& canvas,
+                      crystal::ParticlesDrawn drawn = crystal::ParticlesDrawn::Here);
     void JitterStep(core::Generator& generator, core::Canvas& canvas);
     // The window's whole step on a tick: DynamicsStep, then JitterStep (the
     // particles drawn once, by JitterStep: the field is the same).
