@@ -4,9 +4,11 @@
 // devices): ticks per second (one repaint of the field a tick), the page's
 // main-thread time and the renderer's CPU time; then the renderer's resident
 // memory after all four models beside an empty page's. It reports and checks
-// no figure.
+// no figure. --rates and --models take other throttlings and models (menu
+// captions), as in "--rates 1,1.25,1.5,2,4,6 --models 'Gelvany 2'".
 //
-//   node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory] [CHROMIUM]
+//   node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory]
+//                             [--rates 1,2,4] [--models "Gelvany 2,Difúze"] [CHROMIUM]
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -197,17 +199,20 @@ async function Main() {
   const baseline = option("--baseline", null);
   const rounds = Number(option("--rounds", "1"));
   const parts = option("--parts", "speed,pace,memory").split(",");
+  const rates = option("--rates", kRates.join(",")).split(",").map(Number);
+  const models = option("--models", kModels.join(",")).split(",");
   const [file, chromium = "/usr/bin/chromium"] = args;
-  if (!file) {
-    console.error("usage: node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory] [CHROMIUM]");
+  if (!file || !(rounds >= 1) || rates.some((r) => !(r >= 1))) {
+    console.error("usage: node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory] " +
+      '[--rates 1,2,4] [--models "Gelvany 2,Difúze"] [CHROMIUM]');
     return 2;
   }
   const pages = baseline ? [["baseline", baseline], ["this", file]] : [["this", file]];
   const browser = await ChromiumPipe.launch(chromium);
   try {
     for (let round = 1; round <= rounds && parts.includes("speed"); ++round)
-      for (const menu of kModels)
-        for (const rate of kRates)
+      for (const menu of models)
+        for (const rate of rates)
           for (const [name, path] of pages)
             console.log(`round ${round}, ${menu}, ${rate}× throttling, ${name}: ` +
               Describe(await MeasureRun(browser, path, menu, rate)));
