@@ -40,7 +40,8 @@ tick=$(getconf CLK_TCK)
 
 visible() { xdotool search --onlyvisible --name '^Zorbelin$' 2>/dev/null | wc -l; }
 expect() { # count of windows, what
-    for _ in $(seq 300); do [ "$(visible)" -eq "$1" ] && return 0; sleep 0.02; done
+    # Generous: a busy machine can take seconds a window.
+    for _ in $(seq 1500); do [ "$(visible)" -eq "$1" ] && return 0; sleep 0.02; done
     echo "desktop-speed: expected $1 windows ($2), see $(visible)" >&2
     exit 1
 }
