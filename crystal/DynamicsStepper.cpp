@@ -89,14 +89,12 @@ template <bool KeepPairForces> void DynamicsStepper::MoveParticle(CrystalState& 
                 forceY[k] = f.Y;
             }
         } else {
+            // After a change of setting, or an offset beyond the table. i == j
+            // gives the offset (0, 0), whose entry is +0, +0; a partner beyond
+            // the table is never the particle itself.
             for (int k = 0; k < count; ++k) {
-                const std::int32_t dx = core::WrapSub(xi, posX[first + k]);
-                const std::int32_t dy = core::WrapSub(yi, posY[first + k]);
-                const std::uint32_t slot = slots[k];
-                // i == j gives the offset (0, 0), whose entry is +0, +0; a
-                // partner beyond the table is never the particle itself.
-                const PairForce f =
-                    slot != PairTable::kNoSlot ? table_.At(slot, dx, dy) : table_.Evaluate(dx, dy);
+                const PairForce f = table_.Force(core::WrapSub(xi, posX[first + k]),
+                                                 core::WrapSub(yi, posY[first + k]));
                 forceX[k] = f.X;
                 forceY[k] = f.Y;
             }

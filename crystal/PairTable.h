@@ -122,10 +122,9 @@ public:
     {
         if (!pageReady_[slot / kPageEntries]) [[unlikely]]
             PreparePage(slot / kPageEntries);
-        Forces& e = ForcesAt(slot);
-        if (e.Epoch != epoch_)
+        if (ForcesAt(slot).Epoch != epoch_)
             Fill(slot, dx, dy);
-        return {FlipIf(Unpack(e.X), dx < 0), FlipIf(Unpack(e.Y), dy < 0)};
+        return Current(slot, dx, dy);
     }
 
     // An offset beyond the table, evaluated on the spot.
