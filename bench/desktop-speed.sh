@@ -46,17 +46,18 @@ expect() { # count of windows, what
     exit 1
 }
 cpu() { awk '{print $14 + $15}' "/proc/$app/stat"; }
+buttons=
+click() { # name, as zorbelin-buttons gives it
+    local x y
+    read -r x y < <(awk -v n="$1" '$1 == n {print $2, $3}' <<<"$buttons")
+    # No window manager: every window's client area lies at (101, 73).
+    xdotool mousemove $((101 + x)) $((73 + y)) click 1
+    sleep 0.3
+}
 
 measure() { # what, program
-    local what=$1 program=$2 buttons t0 t1 c0 c1 rss
+    local what=$1 program=$2 t0 t1 c0 c1 tenths rss
     buttons=$("$(dirname "$program")/zorbelin-buttons" 2>/dev/null)
-    click() {
-        local x y
-        read -r x y < <(awk -v n="$1" '$1 == n {print $2, $3}' <<<"$buttons")
-        # No window manager: every window's client area lies at (101, 73).
-        xdotool mousemove $((101 + x)) $((73 + y)) click 1
-        sleep 0.3
-    }
     t0=$(date +%s%N)
     "$program" >/dev/null 2>&1 &
     app=$!
@@ -79,7 +80,8 @@ measure() { # what, program
     kill "$app"
     wait "$app" 2>/dev/null || true
     app=
-    echo "$what: start-up $(((t1 - t0) / 1000000)) ms, crystal 2 at pace $(((c1 - c0) * 1000 / (10 * tick) / 10)).$(((c1 - c0) * 1000 / (10 * tick) % 10)) % of a core, resident ${rss} MB"
+    tenths=$(((c1 - c0) * 1000 / (10 * tick))) # of a per cent of a core, over 10 s
+    echo "$what: start-up $(((t1 - t0) / 1000000)) ms, crystal 2 at pace $((tenths / 10)).$((tenths % 10)) % of a core, resident ${rss} MB"
 }
 
 for round in $(seq "$rounds"); do
