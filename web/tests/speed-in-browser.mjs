@@ -5,11 +5,13 @@
 // main-thread time and the renderer's CPU time; then the renderer's resident
 // memory after all four models beside an empty page's. It reports and checks
 // no figure. --rates and --models take other throttlings and models (menu
-// captions), as in "--rates 1,1.25,1.5,2,4,6 --models 'Gelvany 2'".
+// captions), as in "--rates 1,1.25,1.5,2,4,6 --models 'Gelvany 2'". With more
+// than one round it ends with each figure's median over the rounds: on a
+// shared machine a single round says little.
 //
 //   node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory]
 //                             [--rates 1,2,4] [--models "Gelvany 2,Difúze"] [CHROMIUM]
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -19,6 +21,8 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export const kRates = [1, 2, 4];
 export const kModels = ["Gelvany 2", "Difúze"];
+const kMenus = ["Brownův pohyb", "Difúze", "Gelvany 1", "Gelvany 2"];
+const kParts = ["speed", "pace", "memory"];
 
 // The program's top window, as an expression in the page.
 const kTopWindow = `[...document.querySelectorAll("#desk > .zb-window:not([hidden])")]
@@ -125,7 +129,7 @@ export async function MeasureMemory(browser, file) {
   await browser.send("Target.closeTarget", { targetId: empty.targetId });
   const page = await Open(browser, file);
   await Until(browser, page, `!!${kButtonAt("Konec")}`);
-  for (const menu of ["Brownův pohyb", "Difúze", "Gelvany 1", "Gelvany 2"]) {
+  for (const menu of kMenus) {
     await StartModel(browser, page, menu);
     await sleep(3000);
     await Click(browser, page, "Menu");
@@ -184,6 +188,12 @@ export async function MeasurePace(browser, file, rate, scrollBar, { warmMs = 500
   }
 }
 
+function Median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  const half = v.length >> 1;
+  return v.length % 2 ? v[half] : (v[half - 1] + v[half]) / 2;
+}
+
 export function Describe(run) {
   return `${run.ticks.toFixed(1)} ticks/s, page busy ${(100 * run.busy).toFixed(0)} %, ` +
     `renderer ${(100 * run.renderer).toFixed(0)} % of a core`;
@@ -202,20 +212,41 @@ async function Main() {
   const rates = option("--rates", kRates.join(",")).split(",").map(Number);
   const models = option("--models", kModels.join(",")).split(",");
   const [file, chromium = "/usr/bin/chromium"] = args;
-  if (!file || !(rounds >= 1) || rates.some((r) => !(r >= 1))) {
-    console.error("usage: node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory] " +
-      '[--rates 1,2,4] [--models "Gelvany 2,Difúze"] [CHROMIUM]');
+  const badPart = parts.find((p) => !kParts.includes(p));
+  const badModel = models.find((m) => !kMenus.includes(m));
+  let wrong = null;
+  if (!file || !Number.isInteger(rounds) || rounds < 1)
+    wrong = "usage: node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory] " +
+      '[--rates 1,2,4] [--models "Gelvany 2,Difúze"] [CHROMIUM]';
+  else if (rates.some((r) => !(r >= 1)))
+    wrong = "speed-in-browser: a throttling rate is below 1 or not a number";
+  else if (badPart !== undefined)
+    wrong = `speed-in-browser: no part "${badPart}" (${kParts.join(", ")})`;
+  else if (badModel !== undefined)
+    wrong = `speed-in-browser: no model "${badModel}" (${kMenus.join(", ")})`;
+  else if ([file, baseline].some((f) => f && !existsSync(f)))
+    wrong = `speed-in-browser: no page ${[file, baseline].find((f) => f && !existsSync(f))}`;
+  if (wrong) {
+    console.error(wrong);
     return 2;
   }
   const pages = baseline ? [["baseline", baseline], ["this", file]] : [["this", file]];
+  // What each line describes, with every round's figures, for the medians.
+  const rows = new Map();
+  const keep = (what, figures) => {
+    if (!rows.has(what)) rows.set(what, []);
+    rows.get(what).push(figures);
+  };
   const browser = await ChromiumPipe.launch(chromium);
   try {
     for (let round = 1; round <= rounds && parts.includes("speed"); ++round)
       for (const menu of models)
         for (const rate of rates)
-          for (const [name, path] of pages)
-            console.log(`round ${round}, ${menu}, ${rate}× throttling, ${name}: ` +
-              Describe(await MeasureRun(browser, path, menu, rate)));
+          for (const [name, path] of pages) {
+            const run = await MeasureRun(browser, path, menu, rate);
+            keep(`${menu}, ${rate}× throttling, ${name}`, run);
+            console.log(`round ${round}, ${menu}, ${rate}× throttling, ${name}: ${Describe(run)}`);
+          }
     for (let round = 1; round <= rounds && parts.includes("pace"); ++round)
       for (const [what, scrollBar] of [["temperature 1 → 2", 0], ["lattice 2 → 3", 1]])
         for (const [name, path] of pages) {
@@ -224,10 +255,21 @@ async function Main() {
             `pace back after ${p.backMs === null ? "more than 1.5 s" : `${p.backMs.toFixed(0)} ms`}, ` +
             `${p.firstSecond} ticks in the first second`);
         }
-    for (const [name, path] of parts.includes("memory") ? pages : []) {
-      const m = await MeasureMemory(browser, path);
-      console.log(`memory, ${name}: renderer ${m.programMb.toFixed(0)} MB after all four models, ` +
-        `empty page ${m.emptyMb.toFixed(0)} MB (${(m.programMb / m.emptyMb).toFixed(2)}×)`);
+    // The empty page itself moves by some megabytes from one try to the
+    // next, so the memory is taken every round as well.
+    for (let round = 1; round <= rounds && parts.includes("memory"); ++round)
+      for (const [name, path] of pages) {
+        const m = await MeasureMemory(browser, path);
+        keep(`memory, ${name}`, m);
+        console.log(`round ${round}, memory, ${name}: renderer ${m.programMb.toFixed(0)} MB after all four models, ` +
+          `empty page ${m.emptyMb.toFixed(0)} MB (${(m.programMb / m.emptyMb).toFixed(2)}×)`);
+      }
+    for (const [what, all] of rounds > 1 ? rows : []) {
+      const median = (pick) => Median(all.map(pick));
+      console.log(`median of ${rounds} rounds, ${what}: ` + (what.startsWith("memory") ?
+        `renderer ${median((m) => m.programMb).toFixed(0)} MB, empty page ${median((m) => m.emptyMb).toFixed(0)} MB ` +
+        `(${median((m) => m.programMb / m.emptyMb).toFixed(2)}×)` :
+        Describe({ ticks: median((r) => r.ticks), busy: median((r) => r.busy), renderer: median((r) => r.renderer) })));
     }
   } finally {
     await browser.close();
