@@ -53,7 +53,10 @@ void PairTable::Release()
     width_ = height_ = 0;
 }
 
-std::size_t PairTable::MemoryBytes() const { return count_ * (sizeof(Forces) + sizeof(Geometry)); }
+std::size_t PairTable::MemoryBytes() const
+{
+    return count_ * (kApart ? sizeof(Forces) + sizeof(Geometry) : sizeof(Both));
+}
 
 void PairTable::PreparePage(std::uint32_t page)
 {
@@ -90,20 +93,17 @@ void PairTable::Fill(std::uint32_t slot, std::int32_t signedDx, std::int32_t sig
     const auto dy = static_cast<std::int32_t>(Magnitude(signedDy));
     const std::int32_t rr = dx * dx + dy * dy;
     if (!g.Known) {
-        if (rr != 0) {
-            Pack(g.R, PairDistance(rr));
-            if (dy != 0) {
-                const PairDirection d = DirectionOf(dx, dy);
-                Pack(g.Sin, d.Sin);
-                Pack(g.Cos, d.Cos);
-            }
+        if (dy != 0) {
+            const PairDirection d = DirectionOf(dx, dy);
+            Pack(g.Sin, d.Sin);
+            Pack(g.Cos, d.Cos);
         }
         g.Known = true;
         ++geometryFills_;
     }
     PairForce f{Extended(0), Extended(0)};
     if (rr != 0) {
-        const Extended strength = PairStrength(terms_, Unpack(g.R));
+        const Extended strength = PairStrength(terms_, PairDistance(rr));
         f = dy == 0 ? AlongRow(strength, dx)
                     : AlongDirection(PairDirection{Unpack(g.Sin), Unpack(g.Cos)}, strength, dy);
     }

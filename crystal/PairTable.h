@@ -3,7 +3,7 @@
 // Positions are whole pixels, so what a partner contributes depends only on
 // its offset (dx, dy) and on the pair terms (HalfStep, LatticeConstant,
 // ForceConstant). Two levels:
-//  - geometry per offset: r, sin and cos of the angle; fixed for ever;
+//  - geometry per offset: sin and cos of the angle; fixed for ever;
 //  - forces per offset for the selected pair terms, stamped with an epoch, so
 //    that selecting other terms drops all of them at once.
 // Both are filled lazily, entry by entry, the first time an offset is met.
@@ -151,13 +151,14 @@ private:
         Packed80 Y;
         std::uint32_t Epoch; // X, Y valid when equal to epoch_; 0: never filled
     };
-    struct alignas(32) Geometry {
-        Packed80 R;
+    // Read by fills alone, so packed tight. r is not kept: a fill works out
+    // its square root again, which costs little beside the memory it takes.
+    struct Geometry {
         Packed80 Sin; // of arctan(|dx| / |dy|), for dy != 0
         Packed80 Cos;
-        bool Known; // R, Sin, Cos filled
+        bool Known; // Sin, Cos filled
     };
-    static_assert(sizeof(Forces) == 32 && sizeof(Geometry) == 32);
+    static_assert(sizeof(Forces) == 32 && sizeof(Geometry) == 21);
     struct alignas(64) Both {
         Forces F;
         Geometry G;
@@ -204,7 +205,7 @@ private:
     void Fill(std::uint32_t slot, std::int32_t dx, std::int32_t dy);
     void PreparePage(std::uint32_t page);
 
-    // The entries in 4 KiB, a page of memory (of each array when apart).
+    // The entries in 4 KiB, a page of memory (of the forces when apart).
     static constexpr std::uint32_t kPageEntries = kApart ? 128 : 64;
 
     std::uint32_t width_ = 0;

@@ -387,8 +387,10 @@ TEST(FastDynamics, CrystalOneNeedsNoTableWithTheX87)
     stepper.Prepare(kWidth, kHeight);
 #if ZORBELIN_SOFT_EXTENDED
     // The software arctangent, sine and cosine make even 64 pairs a tick
-    // worth a table: offsets within 1..W - 1, 1..H - 1.
-    EXPECT_EQ(stepper.TableBytes(), std::size_t{770} * 470 * 64);
+    // worth a table: offsets within 1..W - 1, 1..H - 1, each with its forces
+    // (two values and a stamp in half a cache line) and its sine and cosine
+    // (two values of 10 bytes and a flag).
+    EXPECT_EQ(stepper.TableBytes(), std::size_t{770} * 470 * (32 + 21));
 #else
     EXPECT_EQ(stepper.TableBytes(), 0u);
 #endif
