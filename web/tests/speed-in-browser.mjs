@@ -214,6 +214,7 @@ async function Main() {
   const [file, chromium = "/usr/bin/chromium"] = args;
   const badPart = parts.find((p) => !kParts.includes(p));
   const badModel = models.find((m) => !kMenus.includes(m));
+  const missing = [file, baseline].find((f) => f && !existsSync(f));
   let wrong = null;
   if (!file || !Number.isInteger(rounds) || rounds < 1)
     wrong = "usage: node speed-in-browser.mjs PAGE.html [--baseline OTHER.html] [--rounds N] [--parts speed,pace,memory] " +
@@ -224,8 +225,8 @@ async function Main() {
     wrong = `speed-in-browser: no part "${badPart}" (${kParts.join(", ")})`;
   else if (badModel !== undefined)
     wrong = `speed-in-browser: no model "${badModel}" (${kMenus.join(", ")})`;
-  else if ([file, baseline].some((f) => f && !existsSync(f)))
-    wrong = `speed-in-browser: no page ${[file, baseline].find((f) => f && !existsSync(f))}`;
+  else if (missing)
+    wrong = `speed-in-browser: no page ${missing}`;
   if (wrong) {
     console.error(wrong);
     return 2;
